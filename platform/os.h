@@ -1,0 +1,84 @@
+// What the launcher's logic needs of the operating system. Every operation that fails
+// throws PlatformError with one of the numbers in errors.h. Texts are UTF-8; paths are
+// Windows paths (drive letter, colon, backslashes), compared without regard to case.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kolvar {
+
+// An open binary file. The destructor closes it and ignores failures; close() reports them.
+class BinaryFile {
+ public:
+  virtual ~BinaryFile() = default;
+  virtual std::int64_t length() = 0;
+  // Reads up to count bytes at the current position; returns how many were read.
+  virtual std::size_t read(char* buffer, std::size_t count) = 0;
+  // Writes all count bytes at the current position.
+  virtual void write(const char* data, std::size_t count) = 0;
+  virtual void close() = 0;
+};
+
+class Os {
+ public:
+  virtual ~Os() = default;
+
+  // The Windows directory, whole, as the system gives it (no trailing backslash added).
+  virtual std::string windowsDirectory() = 0;
+  // Folder of the launcher's executable; a trailing backslash only at a drive root (D:\).
+  virtual std::string ownFolder() = 0;
+  // The title built into the program ("Kolvar").
+  virtual std::string appTitle() = 0;
+  // FileDescription of the program's own version record.
+  virtual std::string fileDescription() = 0;
+  // The text after the program's name on its command line.
+  virtual std::string commandLine() = 0;
+
+  // Name (no folder) of the first normal file that matches path, wildcards allowed;
+  // empty when none matches. Hidden, system files and folders never match.
+  virtual std::string firstMatch(const std::string& path) = 0;
+  virtual std::int64_t fileLength(const std::string& path) = 0;
+
+  // Text files: 8-bit text in the system code page on disk, UTF-8 here.
+  // Opens the file, reads count characters (fewer at the end of the file), closes it.
+  virtual std::string readText(const std::string& path, std::size_t count) = 0;
+  // Opens the file, reads its first line without CR LF, closes it; 62 when it has none.
+  virtual std::string readTextLine(const std::string& path) = 0;
+  // Creates or empties the file, writes line + CR LF, closes it.
+  virtual void writeTextLine(const std::string& path, const std::string& line) = 0;
+
+  virtual std::unique_ptr<BinaryFile> openRead(const std::string& path) = 0;
+  // Creates the file or empties an existing one.
+  virtual std::unique_ptr<BinaryFile> openWrite(const std::string& path) = 0;
+  virtual void deleteFile(const std::string& path) = 0;
+  // Moves from onto to, replacing to when it exists, written through to the disk.
+  virtual void replaceFile(const std::string& from, const std::string& to) = 0;
+
+  // Creates one folder (relative to the current directory unless absolute); 75 when it exists.
+  virtual void makeFolder(const std::string& path) = 0;
+  // Sets the current directory of the drive the path names (or of the current drive)
+  // without switching drives; "\" is the root of the current drive.
+  virtual void changeDirectory(const std::string& path) = 0;
+  // Makes the drive named by the first letter of text current; 68 when it is unavailable,
+  // 71 when it is not ready.
+  virtual void changeDrive(const std::string& text) = 0;
+  // Full path of the current directory of the current drive.
+  virtual std::string currentDirectory() = 0;
+
+  // Starts a command line as a new process, shown normally with the focus; does not wait.
+  virtual void startProgram(const std::string& commandLine) = 0;
+  // Ends the launcher at once with the given exit code.
+  [[noreturn]] virtual void endProgram(int exitCode) = 0;
+};
+
+// Exit codes of the launcher.
+namespace exitcode {
+inline constexpr int Done = 0;         // did its job, or the user ended it
+inline constexpr int AfterError = 1;   // ended after an error report
+inline constexpr int Usage = 2;        // usage text or bad parameter
+}  // namespace exitcode
+
+}  // namespace kolvar
