@@ -76,9 +76,9 @@ class Os {
 
 // Exit codes of the launcher.
 namespace exitcode {
-inline constexpr int Done = 0;         // did its job, or the user ended it
-inline constexpr int AfterError = 1;   // ended after an error report
-inline constexpr int Usage = 2;        // usage text or bad parameter
+inline constexpr int Done = 0;        // did its job, or the user ended it
+inline constexpr int AfterError = 1;  // ended after an error report
+inline constexpr int Usage = 2;       // usage text or bad parameter
 }  // namespace exitcode
 
 }  // namespace kolvar

@@ -1,5 +1,6 @@
 #include "platform/services.h"
 
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -18,20 +19,29 @@ void InstallPlatform(Os& os, Toolkit& toolkit) {
   g_toolkit = &toolkit;
 }
 
-Os& Sys() { return *g_os; }
-Toolkit& Ui() { return *g_toolkit; }
+Os& Sys() {
+  return *g_os;
+}
+Toolkit& Ui() {
+  return *g_toolkit;
+}
+
+void EndProgram(int exitCode) {
+  Sys().endProgram(exitCode);
+  std::abort();  // endProgram never returns
+}
 
 void ReportUnhandled(int number) {
   std::string title = "Kolvar";
   try {
     title = Sys().appTitle();
-    Ui().messageBox("Run-time error '" + std::to_string(number) + "':\n\n" +
-                        StandardDescription(number),
-                    mb::Exclamation, title);
+    Ui().messageBox(
+        "Run-time error '" + std::to_string(number) + "':\n\n" + StandardDescription(number),
+        mb::Exclamation, title);
   } catch (const PlatformError&) {
     // The report itself failed; ending is all that is left.
   }
-  Sys().endProgram(exitcode::AfterError);
+  EndProgram(exitcode::AfterError);
 }
 
 void RunGuarded(const std::function<void()>& body) {

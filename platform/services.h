@@ -12,6 +12,9 @@ void InstallPlatform(Os& os, Toolkit& toolkit);
 Os& Sys();
 Toolkit& Ui();
 
+// Ends the launcher at once with the exit code (Sys().endProgram, never returning).
+[[noreturn]] void EndProgram(int exitCode);
+
 // The standard report for a failure that nothing handled: a message box titled with the
 // application title, the error number and its description; then the program ends (exit 1).
 [[noreturn]] void ReportUnhandled(int number);

@@ -8,7 +8,7 @@
 namespace kolvar {
 
 namespace mb {
-inline constexpr int Exclamation = 48;  // exclamation icon, OK
+inline constexpr int Exclamation = 48;     // exclamation icon, OK
 inline constexpr int YesNoQuestion = 292;  // question icon, Yes and No, No the default
 inline constexpr int Yes = 6;
 inline constexpr int Ok = 1;

@@ -1,0 +1,68 @@
+#include "launch/main.h"
+
+#include "launch/association_table.h"
+#include "launch/command_template.h"
+#include "launch/context.h"
+#include "launch/error_texts.h"
+#include "launch/text.h"
+#include "platform/errors.h"
+#include "platform/services.h"
+
+namespace kolvar {
+
+bool IsInstaller(const std::string& cmdFile) {
+  const std::string name = LowerAscii(cmdFile);
+  return name == "setup.exe" || name == "install.exe";
+}
+
+namespace {
+
+// Starts the installer from its own folder; never returns.
+[[noreturn]] void RunInstaller() {
+  LaunchContext& c = Launch();
+  // A bare SETUP.EXE has no folder to drop a backslash from.
+  if (c.CmdDir.empty()) Raise(err::InvalidArgument);
+  c.CmdDir.pop_back();
+  Sys().changeDrive(c.CmdDir.size() >= 2 && c.CmdDir[1] == ':' ? c.CmdDir : Sys().ownFolder());
+  Sys().changeDirectory(c.CmdDir);
+  try {
+    Sys().startProgram(c.CmdLine);
+  } catch (const PlatformError& e) {
+    ErrorReport(ReportForm::RunFailure, e.number());
+    EndProgram(exitcode::AfterError);
+  }
+  EndProgram(exitcode::Done);
+}
+
+}  // namespace
+
+void Main() {
+  InitErrTexts();
+  LaunchContext& c = Launch();
+  c.CmdLine = Trim(Sys().commandLine());
+  if (c.CmdLine.empty()) {
+    Ui().messageBox(Sys().fileDescription(), mb::Exclamation, c.AppTitle);
+    EndProgram(exitcode::Usage);
+  }
+  if (c.CmdLine.find(' ') != std::string::npos) {
+    Ui().messageBox("Hibás paraméter!", mb::Exclamation, "Hiba");
+    EndProgram(exitcode::Usage);
+  }
+
+  auto lastSlash = c.CmdLine.rfind('\\');
+  c.CmdDir = lastSlash == std::string::npos ? "" : c.CmdLine.substr(0, lastSlash + 1);
+  c.CmdFile = lastSlash == std::string::npos ? c.CmdLine : c.CmdLine.substr(lastSlash + 1);
+  auto dot = c.CmdFile.find('.');
+  c.Ext = dot == std::string::npos ? "" : c.CmdFile.substr(dot + 1);
+
+  if (IsInstaller(c.CmdFile)) RunInstaller();
+
+  const std::string ownFolder = Sys().ownFolder();
+  c.WinDir = WithBackslash(GetWinDir());
+  c.AppDir = WithBackslash(ownFolder);
+  c.CdDrive = ownFolder.substr(0, 2);
+
+  RunTemplate(TemplateForFile(c.Ext));
+}
+
+}  // namespace kolvar

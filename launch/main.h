@@ -1,0 +1,15 @@
+// Start-up: where the launcher's own logic begins.
+#pragma once
+
+#include <string>
+
+namespace kolvar {
+
+// Reads the argument, ends the program (usage text, bad parameter, installer, document opened)
+// or returns with the launcher window shown.
+void Main();
+
+// True when the file name is an installer (setup.exe or install.exe, any case).
+bool IsInstaller(const std::string& cmdFile);
+
+}  // namespace kolvar

@@ -1,0 +1,483 @@
+#include "tests/sim/sim_machine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <sstream>
+
+#include "platform/errors.h"
+#include "tests/sim/sim_controls.h"
+
+namespace kolvar::sim {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+char DriveLetterOf(const std::string& fullPath) {
+  return fullPath.empty() ? 0 : fullPath[0];
+}
+
+std::string LastComponent(const std::string& fullPath) {
+  auto pos = fullPath.find_last_of('\\');
+  return pos == std::string::npos ? fullPath : fullPath.substr(pos + 1);
+}
+
+// Case-insensitive match with * and ?; "*.*" matches every name, as on Windows.
+bool WildMatch(const std::string& pattern, const std::string& name) {
+  if (pattern == "*.*") return true;
+  std::string p = Lower(pattern), n = Lower(name);
+  std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (star != std::string::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+class SimFile : public BinaryFile {
+ public:
+  SimFile(SimMachine& machine, std::string fullPath)
+      : machine_(machine), path_(std::move(fullPath)) {}
+
+  std::int64_t length() override {
+    SimMachine::Node& n = open("length");
+    return static_cast<std::int64_t>(n.data.size());
+  }
+  std::size_t read(char* buffer, std::size_t count) override {
+    SimMachine::Node& n = open("read");
+    if (position_ >= n.data.size()) return 0;
+    std::size_t got = std::min(count, n.data.size() - position_);
+    std::memcpy(buffer, n.data.data() + position_, got);
+    position_ += got;
+    return got;
+  }
+  void write(const char* data, std::size_t count) override {
+    SimMachine::Node& n = open("write");
+    if (n.data.size() < position_ + count) n.data.resize(position_ + count);
+    std::memcpy(n.data.data() + position_, data, count);
+    position_ += count;
+  }
+  void close() override {
+    if (closed_) return;
+    closed_ = true;
+    machine_.check("close", path_);
+  }
+
+ private:
+  SimMachine::Node& open(const std::string& op) {
+    if (closed_) Raise(err::BadFileName);
+    machine_.check(op, path_);
+    SimMachine::Node* n = machine_.node(path_);
+    if (!n) Raise(err::BadFileName);
+    return *n;
+  }
+
+  SimMachine& machine_;
+  std::string path_;
+  std::size_t position_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+SimMachine::SimMachine() : controls_(std::make_unique<SimControlFactory>(*this)) {}
+SimMachine::~SimMachine() = default;
+
+// --- building ------------------------------------------------------------------------------
+
+SimMachine& SimMachine::addDrive(char letter, DriveState state, const std::string& label) {
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  std::string root = std::string(1, letter) + ":\\";
+  drives_[letter] = Drive{state, label, root};
+  nodes_[key(root)] = Node{root, true, false, false, ""};
+  return *this;
+}
+
+SimMachine& SimMachine::setDriveState(char letter, DriveState state) {
+  drives_.at(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))).state = state;
+  return *this;
+}
+
+SimMachine& SimMachine::folder(const std::string& path) {
+  std::string f = full(path);
+  std::string parent = parentOf(f);
+  if (!parent.empty() && !node(parent)) folder(parent);
+  if (!node(f)) nodes_[key(f)] = Node{f, true, false, false, ""};
+  return *this;
+}
+
+SimMachine& SimMachine::file(const std::string& path, const std::string& content, bool hidden,
+                             bool system) {
+  std::string f = full(path);
+  folder(parentOf(f));
+  nodes_[key(f)] = Node{f, false, hidden, system, content};
+  return *this;
+}
+
+SimMachine& SimMachine::setWindowsDirectory(const std::string& path) {
+  windowsDirectory_ = path;
+  return *this;
+}
+SimMachine& SimMachine::setOwnFolder(const std::string& path) {
+  ownFolder_ = path;
+  return *this;
+}
+SimMachine& SimMachine::setCommandLine(const std::string& text) {
+  commandLine_ = text;
+  return *this;
+}
+SimMachine& SimMachine::setCurrent(const std::string& path) {
+  std::string f = full(path);
+  current_ = DriveLetterOf(f);
+  drives_.at(current_).directory = f;
+  return *this;
+}
+
+// --- reading --------------------------------------------------------------------------------
+
+bool SimMachine::exists(const std::string& path) const {
+  return node(full(path)) != nullptr;
+}
+
+bool SimMachine::isFolder(const std::string& path) const {
+  const Node* n = node(full(path));
+  return n && n->folder;
+}
+
+std::string SimMachine::content(const std::string& path) const {
+  const Node* n = node(full(path));
+  return n ? n->data : std::string();
+}
+
+std::string SimMachine::dump() const {
+  std::ostringstream out;
+  for (const auto& [k, n] : nodes_) {
+    out << n.path << (n.folder ? "\\" : "") << (n.hidden ? " [hidden]" : "")
+        << (n.system ? " [system]" : "");
+    if (!n.folder) out << " (" << n.data.size() << " bytes)";
+    out << "\n";
+  }
+  for (const auto& [letter, d] : drives_)
+    out << letter << ": current " << d.directory
+        << (d.state == DriveState::NotReady ? " (not ready)" : "") << "\n";
+  out << "current drive " << current_ << "\n";
+  return out.str();
+}
+
+std::string SimMachine::driveDirectory(char letter) const {
+  return drives_.at(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))).directory;
+}
+
+// --- paths ----------------------------------------------------------------------------------
+
+std::string SimMachine::key(const std::string& fullPath) {
+  return Lower(fullPath);
+}
+
+std::string SimMachine::parentOf(const std::string& fullPath) {
+  if (fullPath.size() <= 3) return "";
+  auto pos = fullPath.find_last_of('\\');
+  if (pos == 2) return fullPath.substr(0, 3);
+  return fullPath.substr(0, pos);
+}
+
+const SimMachine::Drive* SimMachine::drive(char letter) const {
+  auto it = drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+  return it == drives_.end() ? nullptr : &it->second;
+}
+
+std::string SimMachine::full(const std::string& path) const {
+  // Network paths are not part of this machine: as on Windows, no such path exists.
+  if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') Raise(err::PathNotFound);
+  char letter = current_;
+  std::string rest = path;
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    rest = path.substr(2);
+  }
+  std::string base;
+  if (!rest.empty() && rest[0] == '\\') {
+    base = "";
+  } else {
+    const Drive* d = drive(letter);
+    base = d ? d->directory.substr(3) : "";
+  }
+  std::vector<std::string> parts;
+  auto take = [&parts](const std::string& text) {
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, '\\')) {
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+        continue;
+      }
+      parts.push_back(part);
+    }
+  };
+  take(base);
+  take(rest);
+  std::string result = std::string(1, letter) + ":\\";
+  for (std::size_t i = 0; i < parts.size(); ++i) result += (i ? "\\" : "") + parts[i];
+  return result;
+}
+
+SimMachine::Node* SimMachine::node(const std::string& fullPath) {
+  auto it = nodes_.find(key(fullPath));
+  return it == nodes_.end() ? nullptr : &it->second;
+}
+
+const SimMachine::Node* SimMachine::node(const std::string& fullPath) const {
+  auto it = nodes_.find(key(fullPath));
+  return it == nodes_.end() ? nullptr : &it->second;
+}
+
+void SimMachine::requireReadyDrive(const std::string& fullPath) const {
+  const Drive* d = drive(DriveLetterOf(fullPath));
+  if (!d) Raise(err::PathNotFound);
+  if (d->state == DriveState::NotReady) Raise(err::DiskNotReady);
+}
+
+SimMachine::Node& SimMachine::writableFile(const std::string& path) {
+  std::string f = full(path);
+  requireReadyDrive(f);
+  Node* parent = node(parentOf(f));
+  if (!parent || !parent->folder) Raise(err::PathNotFound);
+  Node* n = node(f);
+  if (n && n->folder) Raise(err::PermissionDenied);
+  if (!n) n = &(nodes_[key(f)] = Node{f, false, false, false, ""});
+  return *n;
+}
+
+// --- faults ---------------------------------------------------------------------------------
+
+void SimMachine::fail(const std::string& op, int number, const std::string& pathPart, int skip,
+                      int times) {
+  faults_.push_back(Fault{op, number, Lower(pathPart), skip, times});
+}
+
+void SimMachine::check(const std::string& op, const std::string& path) {
+  for (Fault& f : faults_) {
+    if (f.op != op || f.times == 0) continue;
+    if (!f.pathPart.empty() && Lower(path).find(f.pathPart) == std::string::npos) continue;
+    if (f.skip > 0) {
+      --f.skip;
+      continue;
+    }
+    if (f.times > 0) --f.times;
+    Raise(f.number);
+  }
+}
+
+// --- Os -------------------------------------------------------------------------------------
+
+std::string SimMachine::windowsDirectory() {
+  check("windowsDirectory", "");
+  return windowsDirectory_;
+}
+
+std::string SimMachine::ownFolder() {
+  return ownFolder_;
+}
+
+std::string SimMachine::commandLine() {
+  return commandLine_;
+}
+
+std::string SimMachine::firstMatch(const std::string& path) {
+  check("firstMatch", path);
+  std::string f;
+  try {
+    f = full(path);
+  } catch (const PlatformError&) {
+    return "";
+  }
+  const Drive* d = drive(DriveLetterOf(f));
+  if (!d) return "";
+  if (d->state == DriveState::NotReady) Raise(err::DiskNotReady);
+  std::string parent = parentOf(f);
+  if (parent.empty()) return "";
+  std::string pattern = LastComponent(f);
+  std::string parentKey = key(parent);
+  for (const auto& [k, n] : nodes_) {
+    if (n.folder || n.hidden || n.system) continue;
+    if (key(parentOf(n.path)) != parentKey) continue;
+    if (WildMatch(pattern, LastComponent(n.path))) return LastComponent(n.path);
+  }
+  return "";
+}
+
+std::int64_t SimMachine::fileLength(const std::string& path) {
+  check("fileLength", path);
+  std::string f = full(path);
+  requireReadyDrive(f);
+  const Node* n = node(f);
+  if (!n || n->folder) Raise(err::FileNotFound);
+  return static_cast<std::int64_t>(n->data.size());
+}
+
+std::string SimMachine::readText(const std::string& path, std::size_t count) {
+  check("readText", path);
+  std::string f = full(path);
+  requireReadyDrive(f);
+  const Node* n = node(f);
+  if (!n) Raise(err::FileNotFound);
+  if (n->folder) Raise(err::PermissionDenied);
+  return n->data.substr(0, count);
+}
+
+std::string SimMachine::readTextLine(const std::string& path) {
+  check("readTextLine", path);
+  std::string f = full(path);
+  requireReadyDrive(f);
+  const Node* n = node(f);
+  if (!n) Raise(err::FileNotFound);
+  if (n->folder) Raise(err::PermissionDenied);
+  if (n->data.empty()) Raise(err::PastEndOfFile);
+  return n->data.substr(0, n->data.find_first_of("\r\n"));
+}
+
+void SimMachine::writeTextLine(const std::string& path, const std::string& line) {
+  check("writeTextLine", path);
+  writableFile(path).data = line + "\r\n";
+}
+
+std::unique_ptr<BinaryFile> SimMachine::openRead(const std::string& path) {
+  check("openRead", path);
+  std::string f = full(path);
+  requireReadyDrive(f);
+  const Node* n = node(f);
+  if (!n) Raise(err::FileNotFound);
+  if (n->folder) Raise(err::PermissionDenied);
+  return std::make_unique<SimFile>(*this, f);
+}
+
+std::unique_ptr<BinaryFile> SimMachine::openWrite(const std::string& path) {
+  check("openWrite", path);
+  Node& n = writableFile(path);
+  n.data.clear();
+  return std::make_unique<SimFile>(*this, n.path);
+}
+
+void SimMachine::deleteFile(const std::string& path) {
+  check("deleteFile", path);
+  std::string f = full(path);
+  requireReadyDrive(f);
+  const Node* n = node(f);
+  if (!n) Raise(err::FileNotFound);
+  if (n->folder) Raise(err::PermissionDenied);
+  nodes_.erase(key(f));
+}
+
+void SimMachine::replaceFile(const std::string& from, const std::string& to) {
+  check("replaceFile", to);
+  std::string src = full(from);
+  requireReadyDrive(src);
+  const Node* s = node(src);
+  if (!s || s->folder) Raise(err::FileNotFound);
+  std::string data = s->data;
+  Node& target = writableFile(to);
+  target.data = std::move(data);
+  if (key(src) != key(target.path)) nodes_.erase(key(src));
+}
+
+void SimMachine::makeFolder(const std::string& path) {
+  check("makeFolder", path);
+  std::string f = full(path);
+  requireReadyDrive(f);
+  if (node(f)) Raise(err::PathFileAccess);
+  const Node* parent = node(parentOf(f));
+  if (!parent || !parent->folder) Raise(err::PathNotFound);
+  nodes_[key(f)] = Node{f, true, false, false, ""};
+}
+
+void SimMachine::changeDirectory(const std::string& path) {
+  check("changeDirectory", path);
+  std::string f = full(path);
+  requireReadyDrive(f);
+  const Node* n = node(f);
+  if (!n || !n->folder) Raise(err::PathNotFound);
+  drives_.at(DriveLetterOf(f)).directory = n->path;
+}
+
+void SimMachine::changeDrive(const std::string& text) {
+  check("changeDrive", text);
+  if (text.empty()) return;
+  if (!std::isalpha(static_cast<unsigned char>(text[0]))) Raise(err::DeviceUnavailable);
+  const Drive* d = drive(text[0]);
+  if (!d) Raise(err::DeviceUnavailable);
+  if (d->state == DriveState::NotReady) Raise(err::DiskNotReady);
+  current_ = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+}
+
+std::string SimMachine::currentDirectory() {
+  return drives_.at(current_).directory;
+}
+
+void SimMachine::startProgram(const std::string& commandLine) {
+  check("startProgram", commandLine);
+  std::string program;
+  if (!commandLine.empty() && commandLine[0] == '"') {
+    program = commandLine.substr(1, commandLine.find('"', 1) - 1);
+  } else {
+    program = commandLine.substr(0, commandLine.find(' '));
+  }
+  if (program.empty()) Raise(err::InvalidArgument);
+  std::string f = full(program);
+  requireReadyDrive(f);
+  const Node* n = node(f);
+  if ((!n || n->folder) && LastComponent(f).find('.') == std::string::npos) n = node(f + ".exe");
+  if (!n || n->folder) Raise(err::FileNotFound);
+  started.push_back(StartedProgram{commandLine, currentDirectory()});
+}
+
+void SimMachine::endProgram(int exitCode) {
+  throw ProgramEnded{exitCode};
+}
+
+// --- Toolkit --------------------------------------------------------------------------------
+
+int SimMachine::messageBox(const std::string& text, int style, const std::string& title) {
+  messages.push_back(ShownMessage{text, style, title});
+  if (onMessage) onMessage(messages.back());
+  if (!answers.empty()) {
+    int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  return style == mb::YesNoQuestion ? mb::No : mb::Ok;
+}
+
+void SimMachine::pumpEvents() {
+  ++pumps;
+  if (onPump) onPump(pumps);
+}
+
+void SimMachine::sendEndKey() {
+  ++endKeys;
+  controls_->endKey();
+}
+
+ControlFactory& SimMachine::controls() {
+  return *controls_;
+}
+SimControlFactory& SimMachine::simControls() {
+  return *controls_;
+}
+
+}  // namespace kolvar::sim

@@ -1,0 +1,168 @@
+// A simulated Windows machine: drives with per-drive current directories, files and folders
+// in memory, fault injection, a log of started programs and message boxes. It implements the
+// platform interfaces so the launcher's logic runs on it unchanged.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/os.h"
+#include "platform/toolkit.h"
+
+namespace kolvar::sim {
+
+// Thrown by endProgram: tests catch it to see where and how the run ended.
+struct ProgramEnded {
+  int exitCode;
+};
+
+struct StartedProgram {
+  std::string commandLine;
+  std::string currentDirectory;  // of the current drive when it was started
+};
+
+struct ShownMessage {
+  std::string text;
+  int style;
+  std::string title;
+};
+
+enum class DriveState { Ready, NotReady };
+
+class SimControlFactory;
+
+class SimMachine : public Os, public Toolkit {
+ public:
+  SimMachine();
+  ~SimMachine() override;
+
+  // --- building the machine --------------------------------------------------------------
+  // Adds a drive (letter only, "C"); its current directory is its root.
+  SimMachine& addDrive(char letter, DriveState state = DriveState::Ready,
+                       const std::string& label = "");
+  SimMachine& setDriveState(char letter, DriveState state);
+  // Creates a folder and its missing parents ("C:\A\B").
+  SimMachine& folder(const std::string& path);
+  // Creates or replaces a file (parents created); hidden/system set its attributes.
+  SimMachine& file(const std::string& path, const std::string& content = "", bool hidden = false,
+                   bool system = false);
+  SimMachine& setWindowsDirectory(const std::string& path);
+  SimMachine& setOwnFolder(const std::string& path);
+  SimMachine& setCommandLine(const std::string& text);
+  // Makes the drive current and sets its directory ("D:\DEMO").
+  SimMachine& setCurrent(const std::string& path);
+
+  // --- reading the machine ---------------------------------------------------------------
+  bool exists(const std::string& path) const;
+  bool isFolder(const std::string& path) const;
+  std::string content(const std::string& path) const;  // "" when missing
+  // Every folder and file, one per line, for failure messages.
+  std::string dump() const;
+  // The current directory of one drive ("D:\DEMO"), whichever drive is current.
+  std::string driveDirectory(char letter) const;
+  char currentDrive() const { return current_; }
+
+  // --- fault injection ---------------------------------------------------------------------
+  // The operation op (the Os/BinaryFile method name: "openRead", "write", "makeFolder", ...)
+  // fails with number when its path contains pathPart (case-insensitive; "" matches any),
+  // after skip matching calls have passed, for times calls (-1: for ever).
+  void fail(const std::string& op, int number, const std::string& pathPart = "", int skip = 0,
+            int times = 1);
+
+  // --- logs and scripted answers -----------------------------------------------------------
+  std::vector<StartedProgram> started;
+  std::vector<ShownMessage> messages;
+  int beeps = 0;
+  int pumps = 0;
+  int endKeys = 0;
+  // Answers for message boxes in order; when empty: Ok for style 48, No for 292 (its default).
+  std::deque<int> answers;
+  // Runs inside each message box after it is logged (the user acting while it is open).
+  std::function<void(const ShownMessage&)> onMessage;
+  // Runs inside pumpEvents with the number of the pump (1 for the first).
+  std::function<void(int pump)> onPump;
+  int screenWidthPx = 1024;
+  int screenHeightPx = 768;
+
+  // --- Os ------------------------------------------------------------------------------------
+  std::string windowsDirectory() override;
+  std::string ownFolder() override;
+  std::string appTitle() override { return "Kolvar"; }
+  std::string fileDescription() override { return "Doranel for VELK Magazin"; }
+  std::string commandLine() override;
+  std::string firstMatch(const std::string& path) override;
+  std::int64_t fileLength(const std::string& path) override;
+  std::string readText(const std::string& path, std::size_t count) override;
+  std::string readTextLine(const std::string& path) override;
+  void writeTextLine(const std::string& path, const std::string& line) override;
+  std::unique_ptr<BinaryFile> openRead(const std::string& path) override;
+  std::unique_ptr<BinaryFile> openWrite(const std::string& path) override;
+  void deleteFile(const std::string& path) override;
+  void replaceFile(const std::string& from, const std::string& to) override;
+  void makeFolder(const std::string& path) override;
+  void changeDirectory(const std::string& path) override;
+  void changeDrive(const std::string& text) override;
+  std::string currentDirectory() override;
+  void startProgram(const std::string& commandLine) override;
+  [[noreturn]] void endProgram(int exitCode) override;
+
+  // --- Toolkit -------------------------------------------------------------------------------
+  int messageBox(const std::string& text, int style, const std::string& title) override;
+  void beep() override { ++beeps; }
+  void pumpEvents() override;
+  void sendEndKey() override;
+  int screenWidthTwips() override { return screenWidthPx * 15; }
+  int screenHeightTwips() override { return screenHeightPx * 15; }
+  ControlFactory& controls() override;
+  SimControlFactory& simControls();
+
+  // --- used by the simulated files and controls ----------------------------------------------
+  struct Node {
+    std::string path;  // full path as created ("C:\Velk_CD\A.TXT")
+    bool folder = false;
+    bool hidden = false;
+    bool system = false;
+    std::string data;
+  };
+  struct Drive {
+    DriveState state = DriveState::Ready;
+    std::string label;
+    std::string directory;  // current directory of the drive, "C:\" or "C:\A"
+  };
+  // Full path of path: drive letter upper case, as stored case where it exists.
+  // Throws 76 (drive missing) or 71 (drive not ready) when resolve needs the drive.
+  std::string full(const std::string& path) const;
+  Node* node(const std::string& fullPath);
+  const Node* node(const std::string& fullPath) const;
+  const Drive* drive(char letter) const;
+  void check(const std::string& op, const std::string& path);
+
+ private:
+  static std::string key(const std::string& fullPath);
+  static std::string parentOf(const std::string& fullPath);
+  void requireReadyDrive(const std::string& fullPath) const;
+  Node& writableFile(const std::string& path);
+
+  struct Fault {
+    std::string op;
+    int number;
+    std::string pathPart;
+    int skip;
+    int times;
+  };
+  std::map<char, Drive> drives_;
+  std::map<std::string, Node> nodes_;  // by lower-case full path
+  std::vector<Fault> faults_;
+  char current_ = 'C';
+  std::string windowsDirectory_ = "C:\\WINDOWS";
+  std::string ownFolder_ = "D:\\";
+  std::string commandLine_;
+  std::unique_ptr<SimControlFactory> controls_;
+};
+
+}  // namespace kolvar::sim
