@@ -1,0 +1,141 @@
+// Win32Os: what the launcher knows about its own process, and starting and ending programs.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/win32/text_convert.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_os.h"
+
+namespace kolvar::win32 {
+
+namespace {
+
+// Full path of the running executable, however long it is.
+std::wstring ModulePath() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    const DWORD written = GetModuleFileNameW(nullptr, buffer.data(), size);
+    if (written == 0) RaiseLastError();
+    // A full buffer means the name was cut (XP does not even set the error code).
+    if (written < size) {
+      buffer.resize(written);
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
+Win32Os::Win32Os() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+std::string Win32Os::windowsDirectory() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const UINT size = static_cast<UINT>(buffer.size());
+    const UINT result = GetWindowsDirectoryW(buffer.data(), size);
+    if (result == 0) RaiseLastError();
+    // Below the size: the number of characters written. Otherwise: the size it needs.
+    if (result < size) {
+      buffer.resize(result);
+      return Narrow(buffer);
+    }
+    buffer.resize(result + 1);
+  }
+}
+
+std::string Win32Os::ownFolder() {
+  std::wstring path = ModulePath();
+  const std::size_t slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return Narrow(path);
+  path.resize(slash);
+  // A drive root keeps its backslash ("D:\"), every other folder goes without.
+  if (path.size() == 2 && path[1] == L':') path += L'\\';
+  return Narrow(path);
+}
+
+std::string Win32Os::fileDescription() {
+  const std::wstring module = ModulePath();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(module.c_str(), &ignored);
+  if (size == 0) return {};
+  std::vector<unsigned char> block(size);
+  if (!GetFileVersionInfoW(module.c_str(), 0, size, block.data())) return {};
+
+  struct Translation {
+    WORD language;
+    WORD codePage;
+  };
+  std::vector<std::wstring> keys;
+  Translation* translations = nullptr;
+  UINT bytes = 0;
+  if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                     reinterpret_cast<void**>(&translations), &bytes)) {
+    for (UINT i = 0; i < bytes / sizeof(Translation); ++i) {
+      wchar_t key[64];
+      wsprintfW(key, L"\\StringFileInfo\\%04x%04x\\FileDescription", translations[i].language,
+                translations[i].codePage);
+      keys.emplace_back(key);
+    }
+  }
+  keys.emplace_back(L"\\StringFileInfo\\040904b0\\FileDescription");
+  for (const std::wstring& key : keys) {
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&text), &length) &&
+        text != nullptr) {
+      // The length may count the terminating zero; the text ends at the first one.
+      std::wstring description(text, length);
+      const std::size_t end = description.find(L'\0');
+      if (end != std::wstring::npos) description.resize(end);
+      return Narrow(description);
+    }
+  }
+  return {};
+}
+
+std::string Win32Os::commandLine() {
+  const wchar_t* p = GetCommandLineW();
+  // The program's name, quoted or up to the first blank, by the rules the start-up code uses.
+  if (*p == L'"') {
+    ++p;
+    while (*p != L'\0' && *p != L'"') ++p;
+    if (*p == L'"') ++p;
+  } else {
+    while (*p != L'\0' && *p != L' ' && *p != L'\t') ++p;
+  }
+  while (*p == L' ' || *p == L'\t') ++p;
+  return Narrow(p);
+}
+
+void Win32Os::startProgram(const std::string& commandLine) {
+  // CreateProcessW may write into the command line, so it gets its own copy.
+  std::wstring mutableLine = Widen(commandLine);
+  mutableLine.push_back(L'\0');
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    RaiseLastError();
+  }
+  UniqueHandle processHandle(process.hProcess);
+  UniqueHandle threadHandle(process.hThread);
+}
+
+void Win32Os::endProgram(int exitCode) {
+  // Open files belong to objects on the stack or in the window; the system closes their
+  // handles with the process.
+  ExitProcess(static_cast<UINT>(exitCode));
+}
+
+}  // namespace kolvar::win32

@@ -1,0 +1,44 @@
+// Where Windows enters the launcher: common controls, DPI awareness, the platform services,
+// then the launcher's own start-up under the standard report, then the message loop.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "launch/main.h"
+#include "platform/services.h"
+#include "platform/win32/gui.h"
+#include "platform/win32/win32_os.h"
+#include "platform/win32/win32_toolkit.h"
+
+namespace {
+
+// The manifest declares per-monitor awareness; systems that ignore that part of it (before
+// Windows 10 1607) at least get system awareness, so the layout in twips scales.
+void BecomeDpiAware() {
+  using SetAwarenessContext = BOOL(WINAPI*)(HANDLE);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (user32 == nullptr) return;
+  auto setContext = reinterpret_cast<SetAwarenessContext>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2; fails harmlessly when the manifest set it.
+  if (setContext != nullptr && setContext(reinterpret_cast<HANDLE>(-4))) return;
+  SetProcessDPIAware();
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof(controls);
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&controls);
+  BecomeDpiAware();
+
+  kolvar::win32::Win32Os os;
+  kolvar::win32::Win32Toolkit toolkit;
+  kolvar::InstallPlatform(os, toolkit);
+  kolvar::RunGuarded([] { kolvar::Main(); });
+  int exitCode = 0;
+  kolvar::RunGuarded([&exitCode] { exitCode = kolvar::win32::RunMessageLoop(); });
+  return exitCode;
+}
