@@ -1,0 +1,54 @@
+// Stands in for every program that Kolvar starts in the end-to-end tests (installers,
+// associated programs). It opens no window: it appends one record to the log named by the
+// environment variable KOLVAR_PROBE_LOG and exits. Kolvar inherits that variable from the test
+// driver and passes it on, so the driver learns exactly how the program was started.
+//
+// Record (UTF-8, CR LF line ends), written in one WriteFile call so a reader never sees half:
+//   cmdline=<GetCommandLineW()>
+//   cwd=<GetCurrentDirectoryW()>
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+std::string ToUtf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                 nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::wstring CurrentDirectory() {
+  DWORD size = GetCurrentDirectoryW(0, nullptr);
+  std::wstring dir(size, L'\0');
+  DWORD len = GetCurrentDirectoryW(size, dir.data());
+  dir.resize(len);
+  return dir;
+}
+
+std::wstring LogPath() {
+  wchar_t buffer[1024];
+  DWORD len = GetEnvironmentVariableW(L"KOLVAR_PROBE_LOG", buffer, 1024);
+  if (len == 0 || len >= 1024) return {};
+  return std::wstring(buffer, len);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  std::wstring log = LogPath();
+  if (log.empty()) return 3;
+  std::string record = "cmdline=" + ToUtf8(GetCommandLineW()) + "\r\n" +
+                       "cwd=" + ToUtf8(CurrentDirectory()) + "\r\n";
+  HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 4;
+  DWORD written = 0;
+  BOOL ok = WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == record.size() ? 0 : 5;
+}

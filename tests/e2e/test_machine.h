@@ -1,0 +1,39 @@
+// The Windows side of an end-to-end test's world, seen from inside Wine: drive D: (the cover
+// disc) and drive E: are folders of the build tree that belong to the tests, C: is the prefix's
+// own drive. Every test starts from a clean machine and lays out only what it needs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+// The Windows directory as the system reports it (GetWindowsDirectoryW), no trailing backslash.
+std::wstring WindowsDir();
+
+// Empties D:\ and E:\; removes Kolvar.ext, Kolvar.log and the probe copies from the Windows
+// directory, the folder C:\VELK_CD and the probe log.
+void ResetMachine();
+
+// Writes bytes as they are (tables are 8-bit text), creating missing folders.
+void WriteBytes(const std::wstring& path, std::string_view bytes);
+// A table file: each line ended by CR LF.
+std::string Table(const std::vector<std::string>& lines);
+
+// Copies the built Kolvar.exe into `folder`; returns its path there.
+std::wstring PutKolvar(const std::wstring& folder);
+// Copies the probe to `path` (any name: SETUP.EXE, VIEW.EXE, ...).
+void PutProbe(const std::wstring& path);
+// Probe copies in the Windows directory must be named like this so that ResetMachine finds them.
+inline constexpr wchar_t kWinDirProbePrefix[] = L"KPROBE";
+
+// One start of the probe: its command line and current directory.
+struct ProbeRun {
+  std::wstring commandLine;
+  std::wstring currentDir;
+};
+// Waits until no copy of the probe is running any more, then returns every start it logged.
+std::vector<ProbeRun> ProbeRuns();
+
+}  // namespace e2e

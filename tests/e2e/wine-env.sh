@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The Wine world of the end-to-end tests, driven by ctest:
+#   wine-env.sh setup   STATE           start Xvfb, make (or reuse) the prefix, map D: and E:
+#   wine-env.sh run     STATE WINBUILD  run kolvar_e2e.exe of the cross build with the rest of the
+#                                       arguments (a --gtest_filter)
+#   wine-env.sh cleanup STATE           stop the wineserver and Xvfb
+# STATE is a folder of the host build: prefix/, drives/d (the disc, D:), drives/e (E:), xvfb.pid,
+# display. The driver itself empties D: and E: before each test.
+set -euo pipefail
+
+action="$1"
+state="$2"
+shift 2
+
+export WINEPREFIX="$state/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko install prompts
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+[[ -x "$wine" ]] || wine="$(command -v wine64 || command -v wine)"
+[[ -x "$wineserver" ]] || wineserver="$(command -v wineserver)"
+export WINELOADER="$wine" WINESERVER="$wineserver"
+
+# Z:\ is Wine's view of the Unix root.
+windows_path() { local p="Z:$1"; echo "${p//\//\\}"; }
+
+start_xvfb() {
+  local n
+  for n in $(seq 91 140); do
+    [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] && continue
+    setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$state/xvfb.log" 2>&1 </dev/null &
+    echo $! >"$state/xvfb.pid"
+    for _ in $(seq 100); do
+      if [[ -e "/tmp/.X11-unix/X$n" ]]; then
+        echo ":$n" >"$state/display"
+        return 0
+      fi
+      kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+  done
+  echo "wine-env: cannot start Xvfb" >&2
+  return 1
+}
+
+stop_xvfb() {
+  if [[ -f "$state/xvfb.pid" ]]; then
+    kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+    rm -f "$state/xvfb.pid" "$state/display"
+  fi
+}
+
+case "$action" in
+  setup)
+    mkdir -p "$state/drives/d" "$state/drives/e"
+    stop_xvfb
+    start_xvfb
+    export DISPLAY="$(cat "$state/display")"
+    if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+      echo "wine-env: creating the Wine prefix $WINEPREFIX"
+      "$wine" wineboot --init >"$state/wineboot.log" 2>&1
+      "$wineserver" -w
+    fi
+    ln -sfn "$state/drives/d" "$WINEPREFIX/dosdevices/d:"
+    ln -sfn "$state/drives/e" "$WINEPREFIX/dosdevices/e:"
+    # One persistent wineserver for the whole run keeps each test's start fast.
+    setsid "$wineserver" -p >/dev/null 2>&1 </dev/null || true
+    echo "wine-env: prefix ready, display $DISPLAY"
+    ;;
+  run)
+    winbuild="$1"
+    shift
+    [[ -f "$state/display" ]] || { echo "wine-env: no display; did e2e.setup run?" >&2; exit 1; }
+    export DISPLAY="$(cat "$state/display")"
+    kolvar="$winbuild/platform/win32/Kolvar.exe"
+    [[ -f "$kolvar" ]] || kolvar="$(find "$winbuild" -name Kolvar.exe -print -quit)"
+    [[ -n "$kolvar" && -f "$kolvar" ]] || { echo "wine-env: no Kolvar.exe in $winbuild" >&2; exit 1; }
+    driver="$winbuild/tests/e2e/kolvar_e2e.exe"
+    probe="$winbuild/tests/e2e/probe.exe"
+    export KOLVAR_E2E_KOLVAR="$(windows_path "$kolvar")"
+    export KOLVAR_E2E_PROBE="$(windows_path "$probe")"
+    exec "$wine" "$driver" "$@"
+    ;;
+  cleanup)
+    "$wineserver" -k 2>/dev/null || true
+    stop_xvfb
+    ;;
+  *)
+    echo "usage: wine-env.sh setup|run|cleanup STATE [WINBUILD gtest-args...]" >&2
+    exit 2
+    ;;
+esac
