@@ -73,7 +73,8 @@ class DriveList : public Control {
  public:
   // Begins with the drive letter and colon ("c: [SYSTEM]").
   virtual std::string drive() = 0;
-  // From any text whose first letter names a drive; 68 when unavailable, 71 when not ready.
+  // From any text whose first letter names a drive; 68 when no such drive exists. A drive
+  // that is not ready is selected like any other (its change handler finds out).
   // Fires onChange when the drive changes.
   virtual void setDrive(const std::string& text) = 0;
   std::function<void()> onChange;
@@ -98,6 +99,9 @@ class Window {
   virtual int outerHeight() = 0;
   virtual void move(int leftTwips, int topTwips) = 0;
   virtual void show() = 0;
+  // Progress shown on the window's taskbar button (0 to 100); -1 removes it. Where the shell
+  // has no taskbar this does nothing.
+  virtual void setTaskbarProgress(int percent) { (void)percent; }
   // The user closed the window (close box, Alt+F4).
   std::function<void()> onClose;
 };

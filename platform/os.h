@@ -68,6 +68,9 @@ class Os {
   // Full path of the current directory of the current drive.
   virtual std::string currentDirectory() = 0;
 
+  // Milliseconds since some fixed moment; cheap enough to read after every block of a copy.
+  virtual std::uint64_t tickCount() = 0;
+
   // Starts a command line as a new process, shown normally with the focus; does not wait.
   virtual void startProgram(const std::string& commandLine) = 0;
   // Ends the launcher at once with the given exit code.

@@ -1,11 +1,53 @@
+#include "copy/destination_record.h"
+#include "launch/command_template.h"
+#include "launch/context.h"
 #include "launch/handover.h"
 #include "platform/services.h"
+#include "window/frm_start.h"
 
 namespace kolvar {
 
-// The launcher window is not built yet: a file that needs it ends the run.
-void SetUpWindow(const std::string&, const std::string&) {
-  EndProgram(exitcode::Done);
+namespace {
+constexpr unsigned kLightOrange = 0x0080C0FF;
+constexpr unsigned kBlack = 0x00000000;
+}  // namespace
+
+void SetUpWindow(const std::string& progPart, const std::string& flags) {
+  FrmStart& f = frmStart();
+  const bool copy = HasFlag(flags, 'C');
+  const bool target = HasFlag(flags, 'T');
+  const bool execute = HasFlag(flags, 'E');
+  const bool parameters = HasFlag(flags, 'P');
+
+  if (copy || target) {
+    f.drvCopy->setEnabled(true);
+    f.dirCopy->setEnabled(true);
+    f.txtCopy->setEnabled(true);
+    f.btnCopy->setEnabled(true);
+    RestoreDestination(*f.drvCopy, *f.dirCopy, *f.txtCopy);
+    if (copy && target) {
+      f.fraCopy->setCaption("Másolás/kicsomagolás útvonala [path]");
+    } else if (target) {
+      f.fraCopy->setCaption("Kicsomagolás útvonala [path]");
+      f.btnCopy->setEnabled(false);
+    }
+  }
+
+  if (execute || parameters || target) {
+    f.btnStart->setEnabled(true);
+    f.txtStart->setEnabled(true);
+    f.txtStart->setText(progPart + " " + Launch().CmdLine + (target ? " [path] " : ""));
+    if (!parameters) f.txtStart->setEnabled(false);
+    if (target) {
+      f.txtStart->setBackColor(kLightOrange);
+      f.txtStart->setForeColor(kBlack);
+    }
+  }
+
+  f.window->setCaption(Launch().AppTitle + " - " + Launch().CmdFile);
+  f.window->show();
+  f.FocusFirstInTabOrder();
+  Ui().sendEndKey();
 }
 
 }  // namespace kolvar

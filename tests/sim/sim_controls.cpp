@@ -83,7 +83,6 @@ void SimDriveList::setDrive(const std::string& text) {
     Raise(err::DeviceUnavailable);
   const SimMachine::Drive* d = machine_.drive(text[0]);
   if (!d) Raise(err::DeviceUnavailable);
-  if (d->state == DriveState::NotReady) Raise(err::DiskNotReady);
   std::string next = textFor(text[0]);
   if (next == drive_) return;
   drive_ = next;

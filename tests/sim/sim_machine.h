@@ -108,6 +108,10 @@ class SimMachine : public Os, public Toolkit {
   void changeDirectory(const std::string& path) override;
   void changeDrive(const std::string& text) override;
   std::string currentDirectory() override;
+  // The clock moves on by tickStep at every reading.
+  std::uint64_t tickCount() override { return ticks += tickStep; }
+  std::uint64_t ticks = 0;
+  std::uint64_t tickStep = 1000;
   void startProgram(const std::string& commandLine) override;
   [[noreturn]] void endProgram(int exitCode) override;
 

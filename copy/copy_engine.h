@@ -1,0 +1,28 @@
+// The copy engine: the disc's file into a folder, block by block, with progress and Stop.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kolvar {
+
+// Every read and write moves one block.
+inline constexpr int kBlockBytes = 2048;
+// Window events are pumped at most this often during a copy (a pump costs far more than a
+// block), so a click on Stop is still handled at once.
+inline constexpr unsigned kPumpSliceMs = 5;
+
+enum class CopyOutcome { Copied, Stopped, Failed };
+
+// The name of the temporary file that a copy to destination writes first.
+std::string TemporaryFor(const std::string& destination);
+
+// Copies source into destination through a temporary file beside it, which replaces the
+// destination only when it is complete. stopRequested is read after every block (window
+// events run in between and may set it); drawBar gets the percentage when the bar is due.
+// The first failure is reported with the copy-failure text and ends the copy: the temporary
+// file is deleted and whatever the destination held stays as it was.
+CopyOutcome CopyWithProgress(const std::string& source, const std::string& destination,
+                             bool& stopRequested, const std::function<void(int)>& drawBar);
+
+}  // namespace kolvar

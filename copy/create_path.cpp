@@ -1,0 +1,68 @@
+#include "copy/create_path.h"
+
+#include <cctype>
+
+#include "launch/text.h"
+#include "platform/errors.h"
+#include "platform/services.h"
+
+namespace kolvar {
+
+namespace {
+
+// Runs one step; a failure only sets error.
+template <class Step>
+void Attempt(int& error, Step step) {
+  try {
+    step();
+  } catch (const PlatformError& e) {
+    error = e.number();
+  }
+}
+
+bool StartsWithDriveRoot(const std::string& path) {
+  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+         path[2] == '\\';
+}
+
+}  // namespace
+
+int CreateFolderPath(std::string& path) {
+  path = WithBackslash(path);
+  // Only an absolute path names the folders to make; anything else (games\x, \\server\share)
+  // would be read from an arbitrary drive.
+  if (!StartsWithDriveRoot(path)) return err::PathNotFound;
+
+  const std::string saved = Sys().currentDirectory();
+  int error = 0;
+  auto restore = [&saved] {
+    int ignored = 0;
+    Attempt(ignored, [&] { Sys().changeDrive(saved); });
+    Attempt(ignored, [&] { Sys().changeDirectory(saved); });
+  };
+
+  Attempt(error, [&] { Sys().changeDrive(path); });
+  if (error == 0) {
+    Attempt(error, [] { Sys().changeDirectory("\\"); });
+    std::size_t last = 2;  // the backslash after the drive
+    for (;;) {
+      auto pos = path.find('\\', last + 1);
+      if (pos == std::string::npos) {
+        restore();
+        return 0;
+      }
+      const std::string segment = path.substr(last + 1, pos - last - 1);
+      error = 0;
+      Attempt(error, [&] { Sys().makeFolder(segment); });
+      if (error != 0 && error != err::PathFileAccess) break;  // 75: it exists already
+      error = 0;
+      Attempt(error, [&] { Sys().changeDirectory(segment); });
+      if (error != 0) break;
+      last = pos;
+    }
+  }
+  restore();
+  return error;
+}
+
+}  // namespace kolvar
