@@ -1,0 +1,155 @@
+// What every control of the window adapter shares: the form it sits on (font, DPI, tab
+// order, focus memory), the routing of notifications from the window procedure to the
+// control, and the Control methods common to all kinds.
+//
+// Controls inside a group frame are children of the main window, placed at the frame's
+// offset, as in a dialog template: their notifications reach the window procedure directly,
+// and the logic still sees positions relative to the frame.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/errors.h"
+#include "platform/win32/controls_handles.h"
+
+namespace kolvar::win32 {
+
+// One top-level window and what its controls need of it.
+struct Form {
+  HWND hwnd = nullptr;
+  HFONT font = nullptr;  // owned by the factory; lives as long as the program
+  int dpi = USER_DEFAULT_SCREEN_DPI;
+  int nextId = 100;  // control ids; 1 and 2 (IDOK, IDCANCEL) stay free for dialog keys
+  struct TabStop {
+    int tabIndex;
+    HWND hwnd;
+  };
+  std::vector<TabStop> tabStops;  // focusable controls, by tab index
+  HWND cancelButton = nullptr;
+  HWND savedFocus = nullptr;  // the control that gets the focus back on activation
+
+  int px(int twips) const { return MulDiv(twips, dpi, 1440); }
+  int twips(int pixels) const { return MulDiv(pixels, 1440, dpi); }
+};
+
+// The form whose messages the event loop gives to IsDialogMessageW; null when none.
+Form* ActiveForm();
+void SetActiveForm(Form* form);
+
+// Runs a handler of the logic from inside a window procedure: no exception gets past it; a
+// failure gets the standard report, which ends the program.
+void Guarded(const std::function<void()>& handler);
+
+// Notifications the window procedure hands to the control they are about.
+class Routed {
+ public:
+  virtual ~Routed() = default;
+  virtual void onCommand(int /*code*/) {}
+  virtual void onDrawItem(const DRAWITEMSTRUCT& /*item*/) {}
+  // A brush for WM_CTLCOLOR*, or null for the default colours.
+  virtual HBRUSH onCtlColor(HDC /*dc*/, UINT /*message*/) { return nullptr; }
+
+  // Our controls carry a window property naming their object; the system's own inner
+  // windows (the list of a combo box) carry none.
+  static constexpr const wchar_t* kProperty = L"Kolvar.Control";
+  static Routed* From(HWND hwnd) {
+    return hwnd == nullptr ? nullptr : static_cast<Routed*>(GetPropW(hwnd, kProperty));
+  }
+};
+
+// Puts hwnd into the z-order (which is the dialog tab order) by its tab index.
+void PlaceInTabOrder(Form& form, HWND hwnd, int tabIndex);
+// The first control in tab order that can take the focus; null when none can.
+HWND FirstFocusable(const Form& form);
+// Gives the focus to a control, also before the window is shown (it is kept until then).
+void FocusControl(Form& form, HWND hwnd);
+bool HasStyle(HWND hwnd, LONG_PTR style);
+// Drops a control that goes from the form's tab order, focus memory and cancel button.
+void Forget(Form& form, HWND hwnd);
+
+struct Placement {
+  int offsetLeft = 0;  // twips of the parent frame's top-left in the window's client area
+  int offsetTop = 0;
+};
+
+template <class Iface>
+class ChildControl : public Iface, public Routed {
+ public:
+  ~ChildControl() override {
+    Forget(*form_, hwnd());
+    if (IsWindow(hwnd())) RemovePropW(hwnd(), kProperty);
+  }
+  ChildControl(const ChildControl&) = delete;
+  ChildControl& operator=(const ChildControl&) = delete;
+
+  bool enabled() override { return IsWindowEnabled(hwnd()) != FALSE; }
+  void setEnabled(bool on) override { EnableWindow(hwnd(), on ? TRUE : FALSE); }
+  bool visible() override { return HasStyle(hwnd(), WS_VISIBLE); }
+  void setVisible(bool on) override {
+    if (on == visible()) return;
+    if (on) {
+      // A control shown over another (Stop over Copy) must be the one seen and clicked.
+      SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    } else {
+      ShowWindow(hwnd(), SW_HIDE);
+      if (focusable_) PlaceInTabOrder(*form_, hwnd(), spec_.tabIndex);
+    }
+  }
+  void setFocus() override {
+    if (!enabled() || !visible()) Raise(err::InvalidArgument);
+    FocusControl(*form_, hwnd());
+  }
+
+  HWND hwnd() const { return hwnd_.get(); }
+  Placement offset() const { return where_; }
+
+ protected:
+  ChildControl(std::shared_ptr<Form> form, Placement where, const ControlSpec& spec)
+      : form_(std::move(form)), where_(where), spec_(spec) {}
+
+  // focusable: takes part in tabbing (everything but frames).
+  void create(const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD exStyle,
+              bool focusable, int extraHeightPx = 0) {
+    focusable_ = focusable;
+    const int id = form_->nextId++;
+    style |= WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    if (focusable) style |= WS_TABSTOP | WS_GROUP;
+    HWND h = CreateWindowExW(
+        exStyle, windowClass, text.c_str(), style, left(), top(), form_->px(spec_.rect.width),
+        form_->px(spec_.rect.height) + extraHeightPx, form_->hwnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (h == nullptr) Raise(7);
+    hwnd_.reset(h);
+    SetPropW(h, kProperty, static_cast<HANDLE>(static_cast<Routed*>(this)));
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(form_->font), FALSE);
+    if (focusable) {
+      PlaceInTabOrder(*form_, h, spec_.tabIndex);
+    } else {
+      SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+
+  int left() const { return form_->px(where_.offsetLeft + spec_.rect.left); }
+  int top() const { return form_->px(where_.offsetTop + spec_.rect.top); }
+
+  // Shared with the window, so a control may outlive it (its window then is already gone).
+  std::shared_ptr<Form> form_;
+  Placement where_;
+  ControlSpec spec_;
+
+ private:
+  bool focusable_ = false;
+  // Destroyed after the members of the derived control; nothing runs in between, and a
+  // control that subclasses its window removes the subclass in its own destructor.
+  OwnedWindow hwnd_;
+};
+
+}  // namespace kolvar::win32

@@ -1,0 +1,79 @@
+// Push buttons and group frames: the system's BUTTON class.
+#include "platform/win32/controls_kinds.h"
+#include "platform/win32/text_convert.h"
+
+namespace kolvar::win32 {
+
+std::string WindowText(HWND hwnd) {
+  const int length = GetWindowTextLengthW(hwnd);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+  return Narrow(text);
+}
+
+namespace {
+
+class Win32Button final : public ChildControl<Button> {
+ public:
+  Win32Button(std::shared_ptr<Form> form, Placement where, const ControlSpec& spec, bool isCancel)
+      : ChildControl(std::move(form), where, spec) {
+    // "&" in the caption gives the access key; no button is the default one.
+    create(L"Button", Widen(spec.caption), BS_PUSHBUTTON, 0, true);
+    if (isCancel) form_->cancelButton = hwnd();
+  }
+
+  std::string caption() override { return WindowText(hwnd()); }
+  void setCaption(const std::string& caption) override {
+    SetWindowTextW(hwnd(), Widen(caption).c_str());
+  }
+  int top() override { return spec_.rect.top; }
+  void setTop(int twips) override {
+    spec_.rect.top = twips;
+    SetWindowPos(hwnd(), nullptr, left(), ChildControl::top(), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  void onCommand(int code) override {
+    // Esc, Enter and BM_CLICK from outside arrive here too: a disabled or hidden button
+    // does nothing.
+    if (code != BN_CLICKED || !enabled() || !visible()) return;
+    Guarded(onClick);
+  }
+};
+
+class Win32Frame final : public ChildControl<Frame> {
+ public:
+  Win32Frame(std::shared_ptr<Form> form, Placement where, const ControlSpec& spec)
+      : ChildControl(std::move(form), where, spec) {
+    create(L"Button", Widen(spec.caption), BS_GROUPBOX, 0, false);
+  }
+
+  std::string caption() override { return WindowText(hwnd()); }
+  void setCaption(const std::string& caption) override {
+    SetWindowTextW(hwnd(), Widen(caption).c_str());
+  }
+
+  Placement inner() const {
+    return Placement{where_.offsetLeft + spec_.rect.left, where_.offsetTop + spec_.rect.top};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Button> MakeButton(std::shared_ptr<Form> form, Placement where,
+                                   const ControlSpec& spec, bool isCancel) {
+  return std::make_unique<Win32Button>(std::move(form), where, spec, isCancel);
+}
+
+std::unique_ptr<Frame> MakeFrame(std::shared_ptr<Form> form, Placement where,
+                                 const ControlSpec& spec) {
+  return std::make_unique<Win32Frame>(std::move(form), where, spec);
+}
+
+Placement InnerPlacement(Frame& frame) {
+  auto* ours = dynamic_cast<Win32Frame*>(&frame);
+  if (ours == nullptr) Raise(err::InvalidArgument);
+  return ours->inner();
+}
+
+}  // namespace kolvar::win32

@@ -1,0 +1,103 @@
+// Single-line text fields: the system's EDIT class, subclassed so that the logic sees each
+// typed character (Enter included, which the dialog keys would otherwise take) and may
+// change or swallow it.
+#include <commctrl.h>
+#include <windows.h>
+
+#include "platform/win32/controls_kinds.h"
+#include "platform/win32/text_convert.h"
+
+namespace kolvar::win32 {
+
+namespace {
+
+class Win32TextField final : public ChildControl<TextField> {
+ public:
+  Win32TextField(std::shared_ptr<Form> form, Placement where, const ControlSpec& spec)
+      : ChildControl(std::move(form), where, spec) {
+    create(L"Edit", Widen(spec.caption), ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, true);
+    SetWindowSubclass(hwnd(), &Win32TextField::Proc, kSubclassId,
+                      reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~Win32TextField() override {
+    if (IsWindow(hwnd())) RemoveWindowSubclass(hwnd(), &Win32TextField::Proc, kSubclassId);
+  }
+
+  std::string text() override { return WindowText(hwnd()); }
+  void setText(const std::string& text) override { SetWindowTextW(hwnd(), Widen(text).c_str()); }
+
+  unsigned backColor() override { return backSet_ ? back_ : GetSysColor(COLOR_WINDOW); }
+  void setBackColor(unsigned colour) override {
+    back_ = colour & 0xFFFFFFu;
+    backSet_ = true;
+    backBrush_.reset(CreateSolidBrush(back_));
+    InvalidateRect(hwnd(), nullptr, TRUE);
+  }
+  unsigned foreColor() override { return foreSet_ ? fore_ : GetSysColor(COLOR_WINDOWTEXT); }
+  void setForeColor(unsigned colour) override {
+    fore_ = colour & 0xFFFFFFu;
+    foreSet_ = true;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+  }
+  void setMaxLength(int characters) override {
+    SendMessageW(hwnd(), EM_SETLIMITTEXT, static_cast<WPARAM>(characters < 0 ? 0 : characters), 0);
+  }
+
+  // WM_CTLCOLOREDIT while editable, WM_CTLCOLORSTATIC while disabled: the colours the logic
+  // gave stay on in both states (the system greys the text of a disabled field).
+  HBRUSH onCtlColor(HDC dc, UINT message) override {
+    if (!backSet_ && !foreSet_) return nullptr;
+    const int sysBack = message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;
+    SetBkColor(dc, backSet_ ? back_ : GetSysColor(sysBack));
+    const bool greyed = !enabled() && !foreSet_;
+    SetTextColor(dc, greyed ? GetSysColor(COLOR_GRAYTEXT) : foreColor());
+    return backSet_ ? backBrush_.get() : GetSysColorBrush(sysBack);
+  }
+
+ private:
+  static constexpr UINT_PTR kSubclassId = 1;
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                               DWORD_PTR data) {
+    switch (message) {
+      case WM_GETDLGCODE:
+        if (wParam == VK_RETURN)
+          return DefSubclassProc(hwnd, message, wParam, lParam) | DLGC_WANTALLKEYS;
+        break;
+      case WM_CHAR:
+        if (!reinterpret_cast<Win32TextField*>(data)->OnChar(wParam)) return 0;
+        break;
+      case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, &Win32TextField::Proc, id);
+        break;
+      default:
+        break;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+  }
+
+  // False when the handler swallowed the key; otherwise the key (maybe changed) goes on.
+  bool OnChar(WPARAM& key) {
+    if (!onKeyPress) return true;
+    int code = static_cast<int>(key);
+    Guarded([this, &code] { onKeyPress(code); });
+    if (code == 0) return false;
+    key = static_cast<WPARAM>(code);
+    return true;
+  }
+
+  bool backSet_ = false;
+  bool foreSet_ = false;
+  COLORREF back_ = 0;
+  COLORREF fore_ = 0;
+  OwnedBrush backBrush_;
+};
+
+}  // namespace
+
+std::unique_ptr<TextField> MakeTextField(std::shared_ptr<Form> form, Placement where,
+                                         const ControlSpec& spec) {
+  return std::make_unique<Win32TextField>(std::move(form), where, spec);
+}
+
+}  // namespace kolvar::win32

@@ -1,0 +1,217 @@
+#include "platform/win32/controls_window.h"
+
+#include "platform/errors.h"
+#include "platform/win32/resource.h"
+#include "platform/win32/text_convert.h"
+
+namespace kolvar::win32 {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"KolvarWindow";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = 0;
+
+void RegisterWindowClass(WNDPROC proc) {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&wc) == 0) Raise(7);
+  registered = true;
+}
+
+HICON LoadProgramIcon(int sizeMetricX, int sizeMetricY) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_KOLVAR),
+                                       IMAGE_ICON, GetSystemMetrics(sizeMetricX),
+                                       GetSystemMetrics(sizeMetricY), 0));
+}
+
+bool IsPushButton(HWND hwnd) {
+  wchar_t cls[16] = {};
+  GetClassNameW(hwnd, cls, 16);
+  if (lstrcmpiW(cls, L"Button") != 0) return false;
+  const LONG_PTR type = GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const std::string& caption, int clientWidthTwips, int clientHeightTwips,
+                       HFONT font, int dpi)
+    : form_(std::make_shared<Form>()) {
+  form_->font = font;
+  form_->dpi = dpi;
+  RegisterWindowClass(&MainWindow::Proc);
+  RECT r{0, 0, form_->px(clientWidthTwips), form_->px(clientHeightTwips)};
+  AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
+  HWND h = CreateWindowExW(kExStyle, kWindowClass, Widen(caption).c_str(), kStyle, CW_USEDEFAULT,
+                           CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), this);
+  if (h == nullptr) Raise(7);
+  hwnd_.reset(h);
+  bigIcon_.reset(LoadProgramIcon(SM_CXICON, SM_CYICON));
+  smallIcon_.reset(LoadProgramIcon(SM_CXSMICON, SM_CYSMICON));
+  if (bigIcon_) SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+  if (smallIcon_) {
+    SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+  }
+  SetActiveForm(form_.get());
+}
+
+MainWindow::~MainWindow() {
+  if (ActiveForm() == form_.get()) SetActiveForm(nullptr);
+}
+
+std::string MainWindow::caption() {
+  const int length = GetWindowTextLengthW(hwnd());
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(hwnd(), text.data(), length + 1)));
+  return Narrow(text);
+}
+
+void MainWindow::setCaption(const std::string& caption) {
+  SetWindowTextW(hwnd(), Widen(caption).c_str());
+}
+
+int MainWindow::outerWidth() {
+  RECT r{};
+  GetWindowRect(hwnd(), &r);
+  return form_->twips(r.right - r.left);
+}
+
+int MainWindow::outerHeight() {
+  RECT r{};
+  GetWindowRect(hwnd(), &r);
+  return form_->twips(r.bottom - r.top);
+}
+
+void MainWindow::move(int leftTwips, int topTwips) {
+  SetWindowPos(hwnd(), nullptr, form_->px(leftTwips), form_->px(topTwips), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::show() {
+  ShowWindow(hwnd(), SW_SHOWNORMAL);
+  SetForegroundWindow(hwnd());
+  RestoreFocus();
+  UpdateWindow(hwnd());
+}
+
+LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->form_->hwnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->handle(message, wParam, lParam);
+}
+
+LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (Routed* control = Routed::From(item->hwndItem)) control->onDrawItem(*item);
+      return TRUE;
+    }
+    case WM_MEASUREITEM:
+      OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+      if (HBRUSH brush =
+              OnCtlColor(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam))) {
+        return reinterpret_cast<LRESULT>(brush);
+      }
+      break;
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wParam) != WA_INACTIVE);
+      return 0;
+    case WM_SETFOCUS:
+      OnSetFocus();
+      return 0;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_DESTROY:
+      if (ActiveForm() == form_.get()) SetActiveForm(nullptr);
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd(), message, wParam, lParam);
+}
+
+void MainWindow::OnCommand(int id, int code, HWND control) {
+  if (control != nullptr) {
+    if (Routed* target = Routed::From(control)) target->onCommand(code);
+    return;
+  }
+  // Dialog keys from IsDialogMessageW: Esc is the cancel button's click (the button checks
+  // that it is enabled); Enter clicks the focused push button, as there is no default one.
+  HWND target = nullptr;
+  if (id == IDCANCEL) target = form_->cancelButton;
+  if (id == IDOK) {
+    HWND focus = GetFocus();
+    if (focus != nullptr && GetParent(focus) == hwnd() && IsPushButton(focus)) target = focus;
+  }
+  if (Routed* button = Routed::From(target)) button->onCommand(BN_CLICKED);
+}
+
+void MainWindow::OnActivate(bool active) {
+  if (!active) {
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(hwnd(), focus)) form_->savedFocus = focus;
+    return;
+  }
+  RestoreFocus();
+}
+
+void MainWindow::OnSetFocus() {
+  RestoreFocus();
+}
+
+void MainWindow::RestoreFocus() {
+  HWND target = form_->savedFocus;
+  if (target == nullptr || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
+    target = FirstFocusable(*form_);
+  }
+  if (target != nullptr) {
+    form_->savedFocus = target;
+    SetFocus(target);
+  }
+}
+
+void MainWindow::OnClose() {
+  if (onClose) {
+    Guarded(onClose);
+  } else {
+    DestroyWindow(hwnd());
+  }
+}
+
+void MainWindow::OnMeasureItem(MEASUREITEMSTRUCT& item) {
+  // Owner-drawn lists ask while they are being created; they set their real item height
+  // themselves right after, so a close guess is enough here.
+  item.itemHeight = static_cast<UINT>(GetSystemMetrics(SM_CYSMICON) + 2);
+}
+
+HBRUSH MainWindow::OnCtlColor(UINT message, HDC dc, HWND control) {
+  Routed* target = Routed::From(control);
+  return target != nullptr ? target->onCtlColor(dc, message) : nullptr;
+}
+
+}  // namespace kolvar::win32

@@ -1,0 +1,53 @@
+// The launcher's top-level window: fixed single border, close box, no minimize or maximize
+// box, client area given in twips, the program's icon. It forwards the notifications of
+// its controls to them and keeps the focus of the control that had it across activation.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/win32/controls_base.h"
+#include "platform/win32/controls_handles.h"
+
+namespace kolvar::win32 {
+
+class MainWindow final : public Window {
+ public:
+  MainWindow(const std::string& caption, int clientWidthTwips, int clientHeightTwips, HFONT font,
+             int dpi);
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow() override;
+
+  std::string caption() override;
+  void setCaption(const std::string& caption) override;
+  int outerWidth() override;
+  int outerHeight() override;
+  void move(int leftTwips, int topTwips) override;
+  void show() override;
+
+  const std::shared_ptr<Form>& form() { return form_; }
+  HWND hwnd() const { return hwnd_.get(); }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void OnCommand(int id, int code, HWND control);
+  void OnActivate(bool active);
+  void OnSetFocus();
+  void OnClose();
+  void OnMeasureItem(MEASUREITEMSTRUCT& item);
+  HBRUSH OnCtlColor(UINT message, HDC dc, HWND control);
+  void RestoreFocus();
+
+  std::shared_ptr<Form> form_;
+  OwnedIcon bigIcon_;
+  OwnedIcon smallIcon_;
+  OwnedWindow hwnd_;
+};
+
+}  // namespace kolvar::win32
