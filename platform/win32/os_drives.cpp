@@ -106,7 +106,9 @@ std::string Win32Os::currentDirectory() {
 
 void Win32Os::changeDrive(const std::string& text) {
   const std::wstring wide = Widen(text);
-  if (wide.empty() || !IsLetter(wide[0])) Raise(err::DeviceUnavailable);
+  // An empty text names no drive and leaves the current one as it is.
+  if (wide.empty()) return;
+  if (!IsLetter(wide[0])) Raise(err::DeviceUnavailable);
   const wchar_t drive = Upper(wide[0]);
   RequireReadyDrive(drive, err::DeviceUnavailable);
 

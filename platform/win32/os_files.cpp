@@ -169,6 +169,8 @@ std::int64_t Win32Os::fileLength(const std::string& path) {
   if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) {
     RaiseLastError();
   }
+  // A folder has no length of its own: there is no file of that name.
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Raise(err::FileNotFound);
   return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 

@@ -1,0 +1,264 @@
+// What the launcher relies on in the operating-system services, checked the same way on the
+// simulated machine and on Windows (under Wine), so the two cannot drift apart.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/errors.h"
+#include "tests/contract/contract_world.h"
+
+namespace kolvar::contract {
+namespace {
+
+// The error number a call fails with; 0 when it succeeds.
+int ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const PlatformError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class OsContract : public ::testing::Test {
+ protected:
+  std::string at(const std::string& name) { return root + "\\" + name; }
+  std::string drive(char letter) { return std::string(1, letter) + ":"; }
+
+  std::unique_ptr<ContractWorld> world = MakeContractWorld();
+  Os& os = world->os();
+  std::string root = world->root();
+};
+
+TEST_F(OsContract, FirstMatchFindsOnlyNormalFiles) {
+  world->makeFile(at("A.TXT"), "a");
+  world->makeFile(at("B.TXT"), "b", /*hidden=*/true);
+  world->makeFile(at("C.DAT"), "c", /*hidden=*/false, /*system=*/true);
+  world->makeFolder(at("SUB"));
+  world->makeFile(at("SUB\\X.BIN"), "x");
+  world->makeFolder(at("DIR.TXT"));
+  const std::string missing = drive(world->missingDrive());
+
+  const struct {
+    std::string pattern;
+    std::string expected;
+  } cases[] = {
+      {at("A.TXT"), "A.TXT"},   {at("a.txt"), "A.TXT"},  // any case, the name as stored
+      {at("*.TXT"), "A.TXT"},  // hidden B.TXT and the folder DIR.TXT never match
+      {at("?.TXT"), "A.TXT"},   {at("*.*"), "A.TXT"},        {at("B.TXT"), ""},  // hidden
+      {at("*.DAT"), ""},                                                         // system
+      {at("SUB"), ""},                                                           // a folder
+      {at("S*"), ""},           {at("SUB\\*.BIN"), "X.BIN"}, {at("NONE.TXT"), ""},
+      {at("MISSING\\*.*"), ""},  // folder missing
+      {missing + "\\*.*", ""},   // drive missing
+  };
+  for (const auto& c : cases) {
+    std::string found;
+    EXPECT_EQ(ErrorOf([&] { found = os.firstMatch(c.pattern); }), 0) << c.pattern;
+    EXPECT_EQ(found, c.expected) << c.pattern << "\n" << world->dump();
+  }
+}
+
+TEST_F(OsContract, FirstMatchOnADriveWithoutMediumFails) {
+  const char notReady = world->notReadyDrive();
+  if (notReady == 0) GTEST_SKIP() << "this machine has no drive without a medium";
+  EXPECT_EQ(ErrorOf([&] { os.firstMatch(drive(notReady) + "\\*.*"); }), err::DiskNotReady);
+}
+
+TEST_F(OsContract, MakeFolderCreatesOneLevel) {
+  os.makeFolder(at("NEW"));
+  EXPECT_TRUE(world->isFolder(at("NEW")));
+  os.makeFolder("REL");  // relative to the current directory
+  EXPECT_TRUE(world->isFolder(at("REL"))) << world->dump();
+
+  world->makeFile(at("FILE"), "");
+  EXPECT_EQ(ErrorOf([&] { os.makeFolder(at("NEW")); }), err::PathFileAccess);
+  EXPECT_EQ(ErrorOf([&] { os.makeFolder(at("FILE")); }), err::PathFileAccess);
+  EXPECT_EQ(ErrorOf([&] { os.makeFolder(at("NOPE\\NEW")); }), err::PathNotFound);
+  EXPECT_FALSE(world->exists(at("NOPE")));
+}
+
+TEST_F(OsContract, FileLength) {
+  world->makeFile(at("FIVE"), "12345");
+  world->makeFile(at("EMPTY"), "");
+  world->makeFolder(at("SUB"));
+  EXPECT_EQ(os.fileLength(at("FIVE")), 5);
+  EXPECT_EQ(os.fileLength(at("EMPTY")), 0);
+  EXPECT_EQ(ErrorOf([&] { os.fileLength(at("NONE")); }), err::FileNotFound);
+  EXPECT_EQ(ErrorOf([&] { os.fileLength(at("SUB")); }), err::FileNotFound);
+}
+
+TEST_F(OsContract, TextLineRoundTrip) {
+  const std::string path = at("LINE.TXT");
+  os.writeTextLine(path, "C:\\VELK_CD");
+  EXPECT_EQ(world->content(path), "C:\\VELK_CD\r\n");
+  EXPECT_EQ(os.readTextLine(path), "C:\\VELK_CD");
+
+  // Rewriting empties the file first.
+  os.writeTextLine(path, "D:");
+  EXPECT_EQ(world->content(path), "D:\r\n");
+
+  // Whatever the code page, a folder name comes back as it was written.
+  for (const std::string line : {"C:\\Árvíztűrő tükörfúrógép", "C:\\Ωμέγα\\文件"}) {
+    os.writeTextLine(path, line);
+    EXPECT_EQ(os.readTextLine(path), line);
+  }
+}
+
+TEST_F(OsContract, ReadTextLineTakesTheFirstLine) {
+  const struct {
+    std::string bytes;
+    std::string line;
+  } cases[] = {
+      {"one\r\ntwo\r\n", "one"},
+      {"no line end", "no line end"},
+      {"\r\nsecond", ""},
+      {"unix\nline", "unix"},
+      {"\xEF\xBB\xBF"
+       "C:\\\xC3\x81rv\xC3\xADz\r\n",
+       "C:\\\xC3\x81rv\xC3\xADz"},  // UTF-8 mark
+  };
+  for (const auto& c : cases) {
+    world->makeFile(at("T.TXT"), c.bytes);
+    EXPECT_EQ(os.readTextLine(at("T.TXT")), c.line) << c.bytes;
+  }
+  world->makeFile(at("EMPTY.TXT"), "");
+  EXPECT_EQ(ErrorOf([&] { os.readTextLine(at("EMPTY.TXT")); }), err::PastEndOfFile);
+  EXPECT_EQ(ErrorOf([&] { os.readTextLine(at("NONE.TXT")); }), err::FileNotFound);
+}
+
+TEST_F(OsContract, ReadTextReadsUpToCountCharacters) {
+  world->makeFile(at("T.EXT"), "ZIP unzip {CT}\r\nTXT notepad\r\n");
+  EXPECT_EQ(os.readText(at("T.EXT"), 3), "ZIP");
+  EXPECT_EQ(os.readText(at("T.EXT"), 1000), "ZIP unzip {CT}\r\nTXT notepad\r\n");
+  EXPECT_EQ(os.readText(at("T.EXT"), 0), "");
+  world->makeFile(at("EMPTY.EXT"), "");
+  EXPECT_EQ(os.readText(at("EMPTY.EXT"), 10), "");
+  // Behind the UTF-8 mark a character is a character, however many bytes it takes.
+  world->makeFile(at("UTF8.EXT"), "\xEF\xBB\xBF\xC3\x81rv\xC3\xADz");
+  EXPECT_EQ(os.readText(at("UTF8.EXT"), 2), "\xC3\x81r");
+  EXPECT_EQ(ErrorOf([&] { os.readText(at("NONE.EXT"), 10); }), err::FileNotFound);
+}
+
+TEST_F(OsContract, BinaryFiles) {
+  const std::string path = at("DATA.BIN");
+  const std::string bytes("abc\0def\xFF", 8);
+  {
+    auto out = os.openWrite(path);
+    out->write(bytes.data(), 5);
+    out->write(bytes.data() + 5, 3);
+    EXPECT_EQ(out->length(), 8);
+    out->close();
+  }
+  EXPECT_EQ(world->content(path), bytes);
+
+  auto in = os.openRead(path);
+  EXPECT_EQ(in->length(), 8);
+  char buffer[16] = {};
+  ASSERT_EQ(in->read(buffer, 5), 5u);
+  EXPECT_EQ(std::string(buffer, 5), bytes.substr(0, 5));
+  ASSERT_EQ(in->read(buffer, sizeof buffer), 3u);  // fewer at the end
+  EXPECT_EQ(std::string(buffer, 3), bytes.substr(5));
+  EXPECT_EQ(in->read(buffer, sizeof buffer), 0u);
+  in->close();
+  in->close();  // closing a closed file does nothing
+  EXPECT_EQ(ErrorOf([&] { in->read(buffer, 1); }), err::BadFileName);
+
+  // Opening for writing empties an existing file.
+  os.openWrite(path)->write("x", 1);
+  EXPECT_EQ(world->content(path), "x");
+
+  EXPECT_EQ(ErrorOf([&] { os.openRead(at("NONE.BIN")); }), err::FileNotFound);
+  EXPECT_EQ(ErrorOf([&] { os.openWrite(at("NOPE\\NEW.BIN")); }), err::PathNotFound);
+}
+
+TEST_F(OsContract, DeleteFile) {
+  world->makeFile(at("GONE.TXT"), "x");
+  world->makeFolder(at("SUB"));
+  os.deleteFile(at("GONE.TXT"));
+  EXPECT_FALSE(world->exists(at("GONE.TXT")));
+  EXPECT_EQ(ErrorOf([&] { os.deleteFile(at("GONE.TXT")); }), err::FileNotFound);
+  EXPECT_EQ(ErrorOf([&] { os.deleteFile(at("SUB")); }), err::PermissionDenied);
+  EXPECT_TRUE(world->isFolder(at("SUB")));
+}
+
+TEST_F(OsContract, ReplaceFile) {
+  world->makeFile(at("NEW.TMP"), "new");
+  world->makeFile(at("REC.LOG"), "old");
+  os.replaceFile(at("NEW.TMP"), at("REC.LOG"));
+  EXPECT_EQ(world->content(at("REC.LOG")), "new");
+  EXPECT_FALSE(world->exists(at("NEW.TMP")));
+
+  world->makeFile(at("MORE.TMP"), "more");
+  os.replaceFile(at("MORE.TMP"), at("FRESH.LOG"));  // no file to replace
+  EXPECT_EQ(world->content(at("FRESH.LOG")), "more");
+  EXPECT_FALSE(world->exists(at("MORE.TMP")));
+
+  EXPECT_EQ(ErrorOf([&] { os.replaceFile(at("NONE.TMP"), at("REC.LOG")); }), err::FileNotFound);
+  EXPECT_EQ(world->content(at("REC.LOG")), "new");
+}
+
+TEST_F(OsContract, ChangeDirectoryOnTheCurrentDrive) {
+  world->makeFolder(at("SUB"));
+  world->makeFolder(at("SUB\\DEEP"));
+  world->makeFile(at("FILE.TXT"), "");
+  EXPECT_EQ(os.currentDirectory(), root);
+
+  os.changeDirectory(at("SUB"));
+  EXPECT_EQ(os.currentDirectory(), at("SUB"));
+  os.changeDirectory("DEEP");  // relative to the current directory
+  EXPECT_EQ(os.currentDirectory(), at("SUB\\DEEP"));
+  os.changeDirectory("\\");  // the root of the current drive
+  EXPECT_EQ(os.currentDirectory(), root.substr(0, 3));
+  os.changeDirectory(root);
+  os.changeDirectory(root.substr(0, 2));  // a bare drive: its current directory
+  EXPECT_EQ(os.currentDirectory(), root);
+
+  EXPECT_EQ(ErrorOf([&] { os.changeDirectory(at("MISSING")); }), err::PathNotFound);
+  EXPECT_EQ(ErrorOf([&] { os.changeDirectory(at("FILE.TXT")); }), err::PathNotFound);
+  EXPECT_EQ(ErrorOf([&] { os.changeDirectory(drive(world->missingDrive()) + "\\X"); }),
+            err::PathNotFound);
+  EXPECT_EQ(os.currentDirectory(), root);
+}
+
+TEST_F(OsContract, EachDriveKeepsItsOwnDirectory) {
+  const std::string other = world->otherRoot();
+  if (other.empty()) GTEST_SKIP() << "this machine has no second drive for the test";
+  world->makeFolder(other + "\\SUB");
+  world->makeFolder(at("HERE"));
+  const std::string otherDrive = other.substr(0, 2);
+  const std::string rootDrive = root.substr(0, 2);
+
+  // Changing the directory of another drive does not switch drives.
+  os.changeDirectory(other + "\\SUB");
+  EXPECT_EQ(os.currentDirectory(), root);
+  os.changeDirectory(at("HERE"));
+
+  // The other drive, once current, is where it was left.
+  os.changeDrive(otherDrive);
+  EXPECT_EQ(os.currentDirectory(), other + "\\SUB");
+  os.changeDirectory(otherDrive);  // a bare drive letter changes nothing
+  EXPECT_EQ(os.currentDirectory(), other + "\\SUB");
+
+  // And so is the first one when it comes back; any text that starts with the letter will do.
+  os.changeDrive(root + "\\whatever");
+  EXPECT_EQ(os.currentDirectory(), at("HERE"));
+  os.changeDrive("");  // no drive named: nothing changes
+  EXPECT_EQ(os.currentDirectory(), at("HERE"));
+}
+
+TEST_F(OsContract, ChangeDriveFailures) {
+  EXPECT_EQ(ErrorOf([&] { os.changeDrive(drive(world->missingDrive())); }), err::DeviceUnavailable);
+  EXPECT_EQ(ErrorOf([&] { os.changeDrive("1:"); }), err::DeviceUnavailable);
+  EXPECT_EQ(os.currentDirectory(), root);
+
+  const char notReady = world->notReadyDrive();
+  if (notReady == 0) GTEST_SKIP() << "this machine has no drive without a medium";
+  EXPECT_EQ(ErrorOf([&] { os.changeDrive(drive(notReady)); }), err::DiskNotReady);
+  EXPECT_EQ(ErrorOf([&] { os.changeDirectory(drive(notReady) + "\\"); }), err::DiskNotReady);
+  EXPECT_EQ(os.currentDirectory(), root);
+}
+
+}  // namespace
+}  // namespace kolvar::contract
