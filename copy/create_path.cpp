@@ -34,15 +34,19 @@ int CreateFolderPath(std::string& path) {
   if (!StartsWithDriveRoot(path)) return err::PathNotFound;
 
   const std::string saved = Sys().currentDirectory();
+  // Each drive keeps a directory of its own: the target drive's is put back too.
+  std::string savedTarget;
   int error = 0;
-  auto restore = [&saved] {
+  auto restore = [&saved, &savedTarget] {
     int ignored = 0;
+    if (!savedTarget.empty()) Attempt(ignored, [&] { Sys().changeDirectory(savedTarget); });
     Attempt(ignored, [&] { Sys().changeDrive(saved); });
     Attempt(ignored, [&] { Sys().changeDirectory(saved); });
   };
 
   Attempt(error, [&] { Sys().changeDrive(path); });
   if (error == 0) {
+    savedTarget = Sys().currentDirectory();
     Attempt(error, [] { Sys().changeDirectory("\\"); });
     std::size_t last = 2;  // the backslash after the drive
     for (;;) {

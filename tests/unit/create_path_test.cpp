@@ -1,0 +1,103 @@
+// Creating the folders of a destination, level by level, on the simulated machine.
+#include <map>
+
+#include "copy/create_path.h"
+#include "tests/unit/launch_fixture.h"
+
+namespace kolvar::test {
+namespace {
+
+struct PathCase {
+  std::string name;
+  std::string path;
+  void (*prepare)(sim::SimMachine&);
+  int result;
+  std::vector<std::string> made;  // folders that exist afterwards
+  bool nothingMade;               // the files and folders are exactly as before
+};
+
+class CreatePathTable : public LaunchFixture, public ::testing::WithParamInterface<PathCase> {
+ protected:
+  CreatePathTable() {
+    machine.addDrive('G').addDrive('N', sim::DriveState::NotReady);
+    machine.folder("C:\\WINDOWS").folder("D:\\WORK").folder("G:\\GAMES");
+    // Every drive has a directory of its own, and the current one is not where paths go.
+    machine.setCurrent("C:\\WINDOWS").setCurrent("G:\\GAMES").setCurrent("D:\\WORK");
+  }
+
+  // The current drive and the current directory of every drive.
+  std::string Where() const {
+    std::string out(1, machine.currentDrive());
+    for (char letter : {'C', 'D', 'G', 'N'}) out += " " + machine.driveDirectory(letter);
+    return out;
+  }
+
+  // The files and folders, without the drives' current directories.
+  std::string Tree() const {
+    const std::string all = machine.dump();
+    return all.substr(0, all.find(": current "));
+  }
+};
+
+TEST_P(CreatePathTable, CreatesMissingLevelsAndPutsTheCurrentDirectoriesBack) {
+  const PathCase& c = GetParam();
+  if (c.prepare) c.prepare(machine);
+  const std::string where = Where();
+  const std::string tree = Tree();
+
+  std::string path = c.path;
+  EXPECT_EQ(CreateFolderPath(path), c.result) << machine.dump();
+  for (const std::string& folder : c.made) EXPECT_TRUE(machine.isFolder(folder)) << folder;
+  if (c.nothingMade) EXPECT_EQ(Tree(), tree);
+  EXPECT_EQ(Where(), where) << machine.dump();
+  EXPECT_TRUE(machine.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CreatePathTable,
+    ::testing::Values(
+        PathCase{"NewFolder", "C:\\VELK_CD", nullptr, 0, {"C:\\VELK_CD"}, false},
+        PathCase{"OnTheCurrentDrive", "D:\\WORK\\OUT", nullptr, 0, {"D:\\WORK\\OUT"}, false},
+        PathCase{"ExistingFirstLevel",
+                 "C:\\A\\B\\C",
+                 [](sim::SimMachine& m) { m.file("C:\\A\\keep.txt", "x"); },
+                 0,
+                 {"C:\\A\\B", "C:\\A\\B\\C"},
+                 false},
+        PathCase{"AllLevelsExist", "C:\\WINDOWS", nullptr, 0, {}, true},
+        PathCase{"RootWithBackslash", "C:\\", nullptr, 0, {}, true},
+        PathCase{"BareDrive", "C:", nullptr, 0, {}, true},
+        PathCase{"TrailingBackslash", "C:\\A\\", nullptr, 0, {"C:\\A"}, false},
+        PathCase{"MissingDrive", "Q:\\X", nullptr, 68, {}, true},
+        PathCase{"DriveNotReady", "N:\\X", nullptr, 71, {}, true},
+        PathCase{"PlainFileInTheWay",
+                 "C:\\A\\B",
+                 [](sim::SimMachine& m) { m.file("C:\\A", "not a folder"); },
+                 76,
+                 {},
+                 true},
+        PathCase{"NetworkPath", "\\\\srv\\x", nullptr, 76, {}, true},
+        PathCase{"RelativePath", "games\\x", nullptr, 76, {}, true},
+        PathCase{"RelativeOnTheCurrentDrive", "WORK\\x", nullptr, 76, {}, true},
+        PathCase{"DeniedMidway",
+                 "C:\\A\\B\\C",
+                 [](sim::SimMachine& m) {
+                   m.folder("C:\\A");
+                   m.fail("makeFolder", 70, "B");
+                 },
+                 70,
+                 {},
+                 true},
+        PathCase{"CannotEnterMidway",
+                 "C:\\A\\B\\C",
+                 [](sim::SimMachine& m) {
+                   m.folder("C:\\A");
+                   m.fail("changeDirectory", 75, "B");
+                 },
+                 75,
+                 {"C:\\A\\B"},
+                 false}),
+    CaseName());
+
+}  // namespace
+}  // namespace kolvar::test
