@@ -10,6 +10,8 @@ namespace kolvar::test {
 
 class WindowFixture : public LaunchFixture {
  protected:
+  // A test of Main elsewhere may have left its window loaded.
+  WindowFixture() { UnloadFrmStart(); }
   ~WindowFixture() override { UnloadFrmStart(); }
 
   // Starts the launcher on file with the disc's table holding "EXT template".
