@@ -1,0 +1,189 @@
+// The start action: the command of the start group, with "[path]" put in, from the disc
+// file's folder.
+#include "tests/unit/window_fixture.h"
+
+namespace kolvar::test {
+namespace {
+
+const std::string kRecord = "C:\\WINDOWS\\Kolvar.log";
+
+struct StartCase {
+  std::string name;
+  std::string file;
+  std::string tmpl;
+  std::string folder;   // put into txtCopy; "" leaves the offered folder
+  std::string command;  // put into txtStart; "" leaves the shown command
+  std::string typed;    // typed at the caret (the end of the command)
+  bool enter;           // Enter in txtStart instead of a click on btnStart
+  std::string started;  // "command line @ current directory"
+  std::string made;     // a folder that exists afterwards ("" none)
+  std::string notMade;  // a folder that still does not exist ("" none)
+};
+
+class StartAction : public WindowFixture, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartAction, StartsTheCommandFromTheDiscFilesFolder) {
+  const StartCase& c = GetParam();
+  machine.file("D:\\UNZIP.EXE", "MZ").file("D:\\TOOLS\\X.EXE", "MZ");
+  machine.file(kRecord, "D:\\\r\n");
+  ASSERT_EQ(Open(c.file, c.tmpl), "returned") << machine.dump();
+  if (!c.folder.empty()) text(f().txtCopy).setText(c.folder);
+  if (!c.command.empty()) text(f().txtStart).setText(c.command);
+  if (!c.typed.empty()) {
+    text(f().txtStart).caret = f().txtStart->text().size();
+    ASSERT_TRUE(text(f().txtStart).type(c.typed));
+  }
+
+  const std::string outcome = Act([&] {
+    if (c.enter) {
+      ASSERT_TRUE(f().txtStart->enabled());
+      text(f().txtStart).press(13);
+    } else {
+      ASSERT_TRUE(button(f().btnStart).click());
+    }
+  });
+
+  EXPECT_EQ(outcome, "exit 0");
+  EXPECT_EQ(Started(), std::vector<std::string>{c.started});
+  EXPECT_EQ(machine.currentDrive(), 'D');
+  EXPECT_TRUE(machine.messages.empty()) << Shown()[0];
+  if (!c.made.empty()) EXPECT_TRUE(machine.isFolder(c.made)) << machine.dump();
+  if (!c.notMade.empty()) EXPECT_FALSE(machine.exists(c.notMade)) << machine.dump();
+  // The start action never writes the destination record.
+  EXPECT_EQ(machine.content(kRecord), "D:\\\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StartAction,
+    ::testing::Values(
+        StartCase{"EditedParameters", "D:\\TOOLS\\X.EXE", "{PC}", "C:\\NEVER", "", " /S", false,
+                  "D:\\TOOLS\\X.EXE /S @ D:\\TOOLS", "", "C:\\NEVER"},
+        StartCase{"EditedParametersByEnter", "D:\\TOOLS\\X.EXE", "{PC}", "", "", " /S", true,
+                  "D:\\TOOLS\\X.EXE /S @ D:\\TOOLS", "", ""},
+        StartCase{"UnpackIntoTheOfferedFolder", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {T}",
+                  "C:\\VELK_CD", "", "", false,
+                  "D:\\UNZIP.EXE D:\\ARC\\A.ZIP  C:\\VELK_CD  @ D:\\ARC", "C:\\VELK_CD", ""},
+        StartCase{"UnpackCreatesTheFolder", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {T}",
+                  "  C:\\OUT\\NEW  ", "", "", false,
+                  "D:\\UNZIP.EXE D:\\ARC\\A.ZIP  C:\\OUT\\NEW  @ D:\\ARC", "C:\\OUT\\NEW", ""},
+        StartCase{"PlaceholderInCapitals", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}", "C:\\OUT", "",
+                  " [PATH]", true, "D:\\UNZIP.EXE D:\\ARC\\A.ZIP  C:\\OUT  @ D:\\ARC", "C:\\OUT",
+                  ""},
+        StartCase{"OnlyTheFirstPlaceholder", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}", "C:\\OUT",
+                  "D:\\UNZIP.EXE -d [Path] -x [path]", "", false,
+                  "D:\\UNZIP.EXE -d  C:\\OUT  -x [path] @ D:\\ARC", "C:\\OUT", ""},
+        StartCase{"FolderWithASpaceStaysOneArgument", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {T}",
+                  "C:\\My Games", "", "", false,
+                  "D:\\UNZIP.EXE D:\\ARC\\A.ZIP  \"C:\\My Games\"  @ D:\\ARC", "C:\\My Games", ""},
+        StartCase{"NoPlaceholderNoFolder", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}", "C:\\NEVER",
+                  "D:\\UNZIP.EXE -d path", "", false, "D:\\UNZIP.EXE -d path @ D:\\ARC", "",
+                  "C:\\NEVER"}),
+    CaseName());
+
+struct FolderFailureCase {
+  std::string name;
+  std::string tmpl;
+  std::string folder;
+  std::string report;
+};
+
+class StartFolderFailure : public WindowFixture,
+                           public ::testing::WithParamInterface<FolderFailureCase> {};
+
+TEST_P(StartFolderFailure, ReportsAndGivesTheControlsBack) {
+  const FolderFailureCase& c = GetParam();
+  machine.file("D:\\UNZIP.EXE", "MZ");
+  machine.addDrive('G');
+  ASSERT_EQ(Open("D:\\ARC\\A.ZIP", c.tmpl), "returned");
+  const std::string before = Enabled();
+  const std::string dump = machine.dump();
+  text(f().txtCopy).setText(c.folder);
+  machine.fail("makeFolder", 5, "DENIED");
+
+  if (f().txtStart->enabled()) {
+    int key = 13;
+    EXPECT_EQ(Act([&] { key = text(f().txtStart).press(13); }), "returned");
+    EXPECT_EQ(key, 0);  // Enter is swallowed
+  } else {
+    EXPECT_EQ(Act([&] { button(f().btnStart).click(); }), "returned");
+  }
+
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Hiba! | 48 | " + c.report});
+  EXPECT_TRUE(machine.started.empty());
+  EXPECT_EQ(Enabled(), before);
+  EXPECT_TRUE(window().shown);
+  EXPECT_FALSE(f().btnStop->visible());
+  EXPECT_FALSE(f().picBar->visible());
+  EXPECT_EQ(f().txtCopy->text(), c.folder);
+  EXPECT_EQ(machine.dump(), dump);  // nothing made, drives and directories as before
+  // The window waits again: the next try with a usable folder starts the command.
+  text(f().txtCopy).setText("C:\\VELK_CD");
+  EXPECT_EQ(Act([&] { button(f().btnStart).click(); }), "exit 0");
+  EXPECT_EQ(machine.started.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, StartFolderFailure,
+    ::testing::Values(FolderFailureCase{"MissingDrive", "%cd%:\\UNZIP.EXE {T}", "Q:\\X",
+                                        "A lemezegység nem elérhető!"},
+                      FolderFailureCase{"MissingDriveByEnter", "%cd%:\\UNZIP.EXE {PT}", "Q:\\X",
+                                        "A lemezegység nem elérhető!"},
+                      FolderFailureCase{"CopyWindow", "%cd%:\\UNZIP.EXE {CT}", "Q:\\X",
+                                        "A lemezegység nem elérhető!"},
+                      FolderFailureCase{"RelativeFolder", "%cd%:\\UNZIP.EXE {T}", "games\\x",
+                                        "Nem létező vagy hibás útvonal!"},
+                      FolderFailureCase{"NoTextOfItsOwn", "%cd%:\\UNZIP.EXE {T}", "C:\\DENIED",
+                                        "Nem tudom létrehozni a könyvtárat!"}),
+    CaseName());
+
+struct RunFailureCase {
+  std::string name;
+  std::string file;  // the command line
+  std::string tmpl;
+  void (*prepare)(sim::SimMachine&);  // after the window is open
+  std::string report;                 // "title | style | text"
+};
+
+class StartRunFailure : public WindowFixture,
+                        public ::testing::WithParamInterface<RunFailureCase> {};
+
+TEST_P(StartRunFailure, ReportsAndEnds) {
+  const RunFailureCase& c = GetParam();
+  machine.file("D:\\UNZIP.EXE", "MZ").file("D:\\A.ZIP", "PK").setCurrent("D:\\");
+  ASSERT_EQ(Open(c.file, c.tmpl), "returned") << machine.dump();
+  if (c.prepare) c.prepare(machine);
+
+  EXPECT_EQ(Act([&] { button(f().btnStart).click(); }), "exit 1");
+  EXPECT_EQ(Shown(), std::vector<std::string>{c.report});
+  EXPECT_TRUE(machine.started.empty());
+  EXPECT_FALSE(machine.exists("C:\\WINDOWS\\Kolvar.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StartRunFailure,
+    ::testing::Values(RunFailureCase{"DiscFileGone", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {T}",
+                                     [](sim::SimMachine& m) { m.deleteFile("D:\\ARC\\A.ZIP"); },
+                                     "Hiba! | 48 | Nem találom a file-t a CD-n!"},
+                      RunFailureCase{"ProgramMissing", "D:\\ARC\\A.ZIP", "%cd%:\\NOPE.EXE {T}",
+                                     nullptr, "Hiba | 48 | A file vagy a program nem létezik!"},
+                      RunFailureCase{"NoFolderInTheCommandLine", "A.ZIP", "%cd%:\\UNZIP.EXE {PC}",
+                                     nullptr, "Hiba | 48 | Hiba a futtatáskor (5) !"},
+                      RunFailureCase{"DiscNotReady", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}",
+                                     [](sim::SimMachine& m) { m.fail("changeDrive", 71, "D:"); },
+                                     "Hiba | 48 | A lemezegység nincs készen!"},
+                      RunFailureCase{"NoTextOfItsOwn", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}",
+                                     [](sim::SimMachine& m) { m.fail("startProgram", 62); },
+                                     "Hiba | 48 | Hiba a futtatáskor (62) !"}),
+    CaseName());
+
+TEST_F(WindowFixture, StartLeavesOtherKeysInTheCommandAlone) {
+  machine.file("D:\\TOOLS\\X.EXE", "MZ");
+  ASSERT_EQ(Open("D:\\TOOLS\\X.EXE", "{PC}"), "returned");
+  EXPECT_EQ(text(f().txtStart).press('a'), 'a');
+  EXPECT_EQ(text(f().txtStart).press(10), 10);
+  EXPECT_TRUE(machine.started.empty());
+  EXPECT_EQ(Enabled(), "1111111");
+}
+
+}  // namespace
+}  // namespace kolvar::test
