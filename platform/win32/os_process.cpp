@@ -138,4 +138,8 @@ void Win32Os::endProgram(int exitCode) {
   ExitProcess(static_cast<UINT>(exitCode));
 }
 
+std::uint64_t Win32Os::tickCount() {
+  return GetTickCount64();
+}
+
 }  // namespace kolvar::win32

@@ -31,6 +31,7 @@ class Win32Os : public Os {
   void changeDirectory(const std::string& path) override;
   void changeDrive(const std::string& text) override;
   std::string currentDirectory() override;
+  std::uint64_t tickCount() override;
 
   void startProgram(const std::string& commandLine) override;
   [[noreturn]] void endProgram(int exitCode) override;

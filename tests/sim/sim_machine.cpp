@@ -17,6 +17,8 @@ std::string Lower(std::string s) {
   return s;
 }
 
+bool HasUtf8Mark(const std::string& data) { return data.rfind("\xEF\xBB\xBF", 0) == 0; }
+
 char DriveLetterOf(const std::string& fullPath) {
   return fullPath.empty() ? 0 : fullPath[0];
 }
@@ -338,7 +340,15 @@ std::string SimMachine::readText(const std::string& path, std::size_t count) {
   const Node* n = node(f);
   if (!n) Raise(err::FileNotFound);
   if (n->folder) Raise(err::PermissionDenied);
-  return n->data.substr(0, count);
+  // A text that starts with the UTF-8 byte-order mark is UTF-8: count characters, not bytes.
+  if (!HasUtf8Mark(n->data)) return n->data.substr(0, count);
+  std::string text = n->data.substr(3);
+  std::size_t end = 0;
+  for (std::size_t taken = 0; taken < count && end < text.size(); ++taken) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  }
+  return text.substr(0, end);
 }
 
 std::string SimMachine::readTextLine(const std::string& path) {
@@ -348,8 +358,9 @@ std::string SimMachine::readTextLine(const std::string& path) {
   const Node* n = node(f);
   if (!n) Raise(err::FileNotFound);
   if (n->folder) Raise(err::PermissionDenied);
-  if (n->data.empty()) Raise(err::PastEndOfFile);
-  return n->data.substr(0, n->data.find_first_of("\r\n"));
+  const std::string text = HasUtf8Mark(n->data) ? n->data.substr(3) : n->data;
+  if (text.empty()) Raise(err::PastEndOfFile);
+  return text.substr(0, text.find_first_of("\r\n"));
 }
 
 void SimMachine::writeTextLine(const std::string& path, const std::string& line) {
