@@ -3,8 +3,9 @@
 // (closed folders, one step further in, sorted without regard to case). A double click or
 // Enter on an entry makes that folder the path. The process's current directory is never
 // changed by it.
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <vector>

@@ -132,8 +132,7 @@ class Win32DriveList final : public ChildControl<DriveList> {
           text += L"]";
         }
       }
-      found.push_back(
-          Drive{letter, std::move(text), SmallShellIcon(root, FILE_ATTRIBUTE_DIRECTORY, false)});
+      found.push_back(Drive{letter, std::move(text), SmallDriveIcon(root, type)});
     }
     drives_ = std::move(found);
     SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0);

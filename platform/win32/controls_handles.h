@@ -1,8 +1,9 @@
 // Owning, non-copyable wrappers for the window and GDI handles of the window adapter.
 #pragma once
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <utility>
 

@@ -14,6 +14,16 @@ OwnedIcon SmallShellIcon(const std::wstring& name, DWORD attributes, bool open) 
   return OwnedIcon(info.hIcon);
 }
 
+OwnedIcon SmallDriveIcon(const std::wstring& root, UINT driveType) {
+  SHFILEINFOW info{};
+  UINT flags = SHGFI_ICON | SHGFI_SMALLICON;
+  if (driveType != DRIVE_FIXED && driveType != DRIVE_RAMDISK) flags |= SHGFI_USEFILEATTRIBUTES;
+  if (SHGetFileInfoW(root.c_str(), FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info, flags) == 0) {
+    return OwnedIcon();
+  }
+  return OwnedIcon(info.hIcon);
+}
+
 namespace {
 
 void DrawGlyph(HDC dc, int x, int y, int size, Glyph glyph) {

@@ -24,6 +24,9 @@ class QuietDriveErrors {
 // The shell's small icon for a name with the given attributes, found without touching the
 // disk; null when the shell has none.
 OwnedIcon SmallShellIcon(const std::wstring& name, DWORD attributes, bool open);
+// The shell's small icon of a drive; only drives that are always there (fixed, RAM) are
+// looked at, the others get the icon of their kind without a wait on an empty drive.
+OwnedIcon SmallDriveIcon(const std::wstring& root, UINT driveType);
 
 enum class Glyph { FolderOpen, FolderClosed, Drive };
 // Draws icon at (x, y) in the small icon size, or a plain glyph when icon is null.

@@ -1,8 +1,9 @@
 // Single-line text fields: the system's EDIT class, subclassed so that the logic sees each
 // typed character (Enter included, which the dialog keys would otherwise take) and may
 // change or swallow it.
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include "platform/win32/controls_kinds.h"
 #include "platform/win32/text_convert.h"

@@ -9,7 +9,8 @@ namespace kolvar::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"KolvarWindow";
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+// No WS_CLIPCHILDREN: the window paints the inside of its group frames, as a dialog does.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = 0;
 
 void RegisterWindowClass(WNDPROC proc) {
@@ -152,7 +153,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return DefWindowProcW(hwnd(), message, wParam, lParam);
+  return DefWindowProcW(form_->hwnd, message, wParam, lParam);  // hwnd_ is set only after creation
 }
 
 void MainWindow::OnCommand(int id, int code, HWND control) {

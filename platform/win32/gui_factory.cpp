@@ -1,8 +1,9 @@
 // Win32ControlFactory: the launcher window and its controls on the system's standard
 // controls, all in the system's message font, laid out in twips scaled to the screen DPI.
+#include <windows.h>
+
 #include <commctrl.h>
 #include <objbase.h>
-#include <windows.h>
 
 #include "platform/errors.h"
 #include "platform/win32/controls_kinds.h"
