@@ -56,6 +56,12 @@ int CreateFolderPath(std::string& path) {
         return 0;
       }
       const std::string segment = path.substr(last + 1, pos - last - 1);
+      // No folder name holds a colon; "D:" or "D:x" here would name a place on some drive
+      // (made there, entered there) instead of the next level of this path.
+      if (segment.find(':') != std::string::npos) {
+        error = err::BadFileName;
+        break;
+      }
       error = 0;
       Attempt(error, [&] { Sys().makeFolder(segment); });
       if (error != 0 && error != err::PathFileAccess) break;  // 75: it exists already
