@@ -47,8 +47,12 @@ TEST_P(CreatePathTable, CreatesMissingLevelsAndPutsTheCurrentDirectoriesBack) {
 
   std::string path = c.path;
   EXPECT_EQ(CreateFolderPath(path), c.result) << machine.dump();
-  for (const std::string& folder : c.made) EXPECT_TRUE(machine.isFolder(folder)) << folder;
-  if (c.nothingMade) EXPECT_EQ(Tree(), tree);
+  for (const std::string& folder : c.made) {
+    EXPECT_TRUE(machine.isFolder(folder)) << folder;
+  }
+  if (c.nothingMade) {
+    EXPECT_EQ(Tree(), tree);
+  }
   EXPECT_EQ(Where(), where) << machine.dump();
   EXPECT_TRUE(machine.messages.empty());
 }

@@ -47,8 +47,12 @@ TEST_P(StartAction, StartsTheCommandFromTheDiscFilesFolder) {
   EXPECT_EQ(Started(), std::vector<std::string>{c.started});
   EXPECT_EQ(machine.currentDrive(), 'D');
   EXPECT_TRUE(machine.messages.empty()) << Shown()[0];
-  if (!c.made.empty()) EXPECT_TRUE(machine.isFolder(c.made)) << machine.dump();
-  if (!c.notMade.empty()) EXPECT_FALSE(machine.exists(c.notMade)) << machine.dump();
+  if (!c.made.empty()) {
+    EXPECT_TRUE(machine.isFolder(c.made)) << machine.dump();
+  }
+  if (!c.notMade.empty()) {
+    EXPECT_FALSE(machine.exists(c.notMade)) << machine.dump();
+  }
   // The start action never writes the destination record.
   EXPECT_EQ(machine.content(kRecord), "D:\\\r\n");
 }
