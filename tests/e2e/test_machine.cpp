@@ -1,7 +1,8 @@
 #include "tests/e2e/test_machine.h"
 
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cwctype>
 #include <set>

@@ -64,8 +64,11 @@ case "$action" in
     fi
     ln -sfn "$state/drives/d" "$WINEPREFIX/dosdevices/d:"
     ln -sfn "$state/drives/e" "$WINEPREFIX/dosdevices/e:"
-    # One persistent wineserver for the whole run keeps each test's start fast.
+    # One persistent wineserver for the whole run keeps each test's start fast. Wine's own
+    # services are started here too, detached from ctest's output: started by a test, they
+    # would hold its output pipe open for the rest of the run.
     setsid "$wineserver" -p >/dev/null 2>&1 </dev/null || true
+    setsid "$wine" wineboot >/dev/null 2>&1 </dev/null
     echo "wine-env: prefix ready, display $DISPLAY"
     ;;
   run)
@@ -73,7 +76,7 @@ case "$action" in
     shift
     [[ -f "$state/display" ]] || { echo "wine-env: no display; did e2e.setup run?" >&2; exit 1; }
     export DISPLAY="$(cat "$state/display")"
-    kolvar="$winbuild/platform/win32/Kolvar.exe"
+    kolvar="$winbuild/Kolvar.exe"
     [[ -f "$kolvar" ]] || kolvar="$(find "$winbuild" -name Kolvar.exe -print -quit)"
     [[ -n "$kolvar" && -f "$kolvar" ]] || { echo "wine-env: no Kolvar.exe in $winbuild" >&2; exit 1; }
     driver="$winbuild/tests/e2e/kolvar_e2e.exe"
