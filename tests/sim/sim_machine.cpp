@@ -409,6 +409,7 @@ void SimMachine::replaceFile(const std::string& from, const std::string& to) {
 
 void SimMachine::makeFolder(const std::string& path) {
   check("makeFolder", path);
+  if (path.empty()) Raise(err::PathNotFound);
   std::string f = full(path);
   requireReadyDrive(f);
   if (node(f)) Raise(err::PathFileAccess);
@@ -419,6 +420,7 @@ void SimMachine::makeFolder(const std::string& path) {
 
 void SimMachine::changeDirectory(const std::string& path) {
   check("changeDirectory", path);
+  if (path.empty()) Raise(err::PathNotFound);
   std::string f = full(path);
   requireReadyDrive(f);
   const Node* n = node(f);
