@@ -37,6 +37,9 @@ class Win32Button final : public ChildControl<Button> {
     // Esc, Enter and BM_CLICK from outside arrive here too: a disabled or hidden button
     // does nothing.
     if (code != BN_CLICKED || !enabled() || !visible()) return;
+    // Some systems notify the click before the button lets go of the mouse; a handler that
+    // runs a long action or a message box must not keep the mouse captured meanwhile.
+    if (GetCapture() == hwnd()) ReleaseCapture();
     Guarded(onClick);
   }
 };

@@ -67,6 +67,8 @@ std::wstring FullPath(const std::wstring& text) {
   }
   if (n == 0) Raise(err::PathNotFound);
   full.resize(n);
+  if (IsDriveText(full))
+    full[0] = static_cast<wchar_t>(full[0] & ~0x20);  // "D:\", as Windows shows it
   const size_t rootLength = Split(full).root.size();
   while (full.size() > rootLength && full.back() == L'\\') full.pop_back();
   return full;
