@@ -218,7 +218,7 @@ TEST_P(WindowHandOver, StartsNothingAndShowsNoMessage) {
   machine.file(c.file).file("C:\\WINDOWS\\write.exe").file("D:\\viewer.exe");
   if (*c.table) machine.file("D:\\Kolvar.ext", c.table);
   std::string outcome = RunMain(c.file);
-  EXPECT_TRUE(IsHandOver(outcome)) << outcome;
+  ExpectHandOver(outcome);
   EXPECT_TRUE(machine.started.empty());
   EXPECT_TRUE(Shown().empty());
 }

@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/services.h"
 #include "tests/sim/sim_machine.h"
+#include "window/frm_start.h"
 
 namespace kolvar::test {
 
@@ -27,7 +28,10 @@ class LaunchFixture : public ::testing::Test {
     InstallPlatform(machine, machine);
     Launch() = LaunchContext{};
     ErrText.fill("");
+    UnloadFrmStart();
   }
+  // The window's controls belong to this machine: drop them with it.
+  ~LaunchFixture() override { UnloadFrmStart(); }
 
   // Runs body as the platform runs Main: "exit N" when the program ended with exit code N,
   // "returned" when body returned, "error N" when a platform failure escaped it.
@@ -69,6 +73,13 @@ class LaunchFixture : public ::testing::Test {
     return out;
   }
 
+  // Main handed the file over to the window: it returned with the window shown and one End
+  // key press sent.
+  void ExpectHandOver(const std::string& outcome) const {
+    EXPECT_EQ(outcome, "returned");
+    EXPECT_EQ(machine.endKeys, 1);
+  }
+
   sim::SimMachine machine;
 };
 
@@ -90,12 +101,6 @@ requires requires(const Case& c) {
 }
 std::ostream& operator<<(std::ostream& out, const Case& c) {
   return out << c.name;
-}
-
-// What a hand-over to the window may look like from outside: Main returned with the window
-// shown, or the run ended normally.
-inline bool IsHandOver(const std::string& outcome) {
-  return outcome == "returned" || outcome == "exit 0";
 }
 
 }  // namespace kolvar::test

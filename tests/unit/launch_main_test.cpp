@@ -64,7 +64,7 @@ class ArgumentSplit : public LaunchTable<SplitCase> {};
 TEST_P(ArgumentSplit, FillsLaunchContext) {
   const SplitCase& c = GetParam();
   std::string outcome = RunMain(c.commandLine);
-  EXPECT_TRUE(IsHandOver(outcome)) << outcome;
+  ExpectHandOver(outcome);
   EXPECT_EQ(Launch().CmdLine, c.cmdLine);
   EXPECT_EQ(Launch().CmdDir, c.cmdDir);
   EXPECT_EQ(Launch().CmdFile, c.cmdFile);
@@ -262,7 +262,7 @@ TEST_P(NotInstaller, IsNeitherStartedNorMovesTheCurrentDirectory) {
   const char* path = GetParam().commandLine;
   machine.file(path);
   std::string outcome = RunMain(path);
-  EXPECT_TRUE(IsHandOver(outcome)) << outcome;
+  ExpectHandOver(outcome);
   EXPECT_TRUE(machine.started.empty());
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(machine.currentDrive(), 'C');
@@ -296,7 +296,7 @@ TEST_P(OwnFolders, EndWithOneBackslash) {
   machine.addDrive('E');
   machine.setOwnFolder(c.ownFolder).setWindowsDirectory(c.windowsDirectory);
   std::string outcome = RunMain("D:\\DOCS\\A.TXT");
-  EXPECT_TRUE(IsHandOver(outcome)) << outcome;
+  ExpectHandOver(outcome);
   EXPECT_EQ(Launch().AppDir, c.appDir);
   EXPECT_EQ(Launch().CdDrive, c.cdDrive);
   EXPECT_EQ(Launch().WinDir, c.winDir);
