@@ -63,7 +63,10 @@ UniqueHandle::~UniqueHandle() {
 
 std::string Describe(const MessageBoxSeen& box) {
   std::string buttons;
-  for (int id : box.buttons) buttons += " " + std::to_string(id);
+  for (int id : box.buttons) {
+    buttons += ' ';
+    buttons += std::to_string(id);
+  }
   return "message box titled \"" + Utf8(box.title) + "\" saying \"" + Utf8(box.text) +
          "\", buttons:" + buttons;
 }
