@@ -50,13 +50,8 @@ class Win32DriveList final : public ChildControl<DriveList> {
     const auto letter = wide.empty() ? L'\0' : AsciiUpper(wide[0]);
     if (letter < L'A' || letter > L'Z') Raise(err::DeviceUnavailable);
     if ((GetLogicalDrives() & (1u << (letter - L'A'))) == 0) Raise(err::DeviceUnavailable);
-    {
-      QuietDriveErrors quiet;
-      if (!GetVolumeInformationW(RootOf(letter).c_str(), nullptr, 0, nullptr, nullptr, nullptr,
-                                 nullptr, 0)) {
-        Raise(err::DiskNotReady);
-      }
-    }
+    // A drive that is not ready is selected like any other: the change handler finds out
+    // when the folder list cannot follow it.
     if (IndexOf(letter) < 0) Fill();
     Select(letter);
     if (letter == current_) return;
