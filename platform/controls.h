@@ -83,8 +83,9 @@ class DriveList : public Control {
 class DirList : public Control {
  public:
   virtual std::string path() = 0;
-  // 76 when the folder does not exist; a bare drive ("d:") selects that drive's current
-  // directory. Fires onChange when the path changes.
+  // 76 when the folder does not exist, 68 when its drive does not, 71 when the drive is not
+  // ready; a bare drive ("d:") selects that drive's current directory. Fires onChange when
+  // the path changes.
   virtual void setPath(const std::string& path) = 0;
   std::function<void()> onChange;
 };
