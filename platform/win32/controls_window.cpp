@@ -104,6 +104,10 @@ void MainWindow::show() {
   UpdateWindow(hwnd());
 }
 
+void MainWindow::setTaskbarProgress(int percent) {
+  taskbar_.show(hwnd(), percent);
+}
+
 LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);

@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/win32/controls_base.h"
 #include "platform/win32/controls_handles.h"
+#include "platform/win32/taskbar_progress.h"
 
 namespace kolvar::win32 {
 
@@ -28,6 +29,7 @@ class MainWindow final : public Window {
   int outerHeight() override;
   void move(int leftTwips, int topTwips) override;
   void show() override;
+  void setTaskbarProgress(int percent) override;
 
   const std::shared_ptr<Form>& form() { return form_; }
   HWND hwnd() const { return hwnd_.get(); }
@@ -48,6 +50,7 @@ class MainWindow final : public Window {
   OwnedIcon bigIcon_;
   OwnedIcon smallIcon_;
   OwnedWindow hwnd_;
+  TaskbarProgress taskbar_;
 };
 
 }  // namespace kolvar::win32

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/win32/text_convert.h"
@@ -110,26 +112,120 @@ std::wstring FirstCharacters(const std::wstring& text, std::size_t count) {
   return text.substr(0, end);
 }
 
-class Win32BinaryFile : public BinaryFile {
- public:
-  explicit Win32BinaryFile(UniqueHandle file) : file_(std::move(file)) {}
+// Binary files move through a large buffer: the copy engine reads and writes 2048 bytes at a
+// time, and a system call per block would cost more than the copying itself.
+constexpr std::size_t kBufferBytes = 1u << 20;
 
-  std::int64_t length() override { return LengthOf(open()); }
+// Using a file after it was closed is using a file number that is not open.
+HANDLE OpenOrRaise(const UniqueHandle& file) {
+  if (!file.valid()) Raise(err::BadFileName);
+  return file.get();
+}
+
+// A file opened for reading, read ahead a buffer at a time.
+class Win32FileReader final : public BinaryFile {
+ public:
+  explicit Win32FileReader(UniqueHandle file)
+      : file_(std::move(file)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {}
+
+  std::int64_t length() override { return LengthOf(OpenOrRaise(file_)); }
+
   std::size_t read(char* buffer, std::size_t count) override {
-    return ReadSome(open(), buffer, count);
+    const HANDLE file = OpenOrRaise(file_);
+    std::size_t done = 0;
+    while (done < count) {
+      if (next_ == end_) {
+        // A request at least as large as the buffer goes straight to the file.
+        if (count - done >= kBufferBytes) return done + ReadSome(file, buffer + done, count - done);
+        next_ = 0;
+        end_ = ReadSome(file, buffer_.get(), kBufferBytes);
+        if (end_ == 0) break;
+      }
+      const std::size_t take = std::min(end_ - next_, count - done);
+      std::copy_n(buffer_.get() + next_, take, buffer + done);
+      next_ += take;
+      done += take;
+    }
+    return done;
   }
-  void write(const char* data, std::size_t count) override { WriteAll(open(), data, count); }
+
+  // The system refuses it: the file is open for reading only.
+  void write(const char* data, std::size_t count) override {
+    WriteAll(OpenOrRaise(file_), data, count);
+  }
+
   void close() override {
+    next_ = end_ = 0;
     if (!file_.reset()) RaiseLastError();
   }
 
  private:
-  // Using a file after it was closed is using a file number that is not open.
-  HANDLE open() {
-    if (!file_.valid()) Raise(err::BadFileName);
-    return file_.get();
-  }
   UniqueHandle file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t next_ = 0;  // the first byte of the buffer not yet handed out
+  std::size_t end_ = 0;   // bytes in the buffer
+};
+
+// A file opened for writing, written a buffer at a time: when the buffer is full, before
+// anything asks the file itself, and at close. A failure shows at that moment.
+class Win32FileWriter final : public BinaryFile {
+ public:
+  explicit Win32FileWriter(UniqueHandle file)
+      : file_(std::move(file)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {}
+  Win32FileWriter(const Win32FileWriter&) = delete;
+  Win32FileWriter& operator=(const Win32FileWriter&) = delete;
+  // Whatever is still buffered goes to the file; a failure here has nobody to tell.
+  ~Win32FileWriter() override {
+    try {
+      flush();
+    } catch (const PlatformError&) {
+    }
+  }
+
+  std::int64_t length() override {
+    flush();
+    return LengthOf(OpenOrRaise(file_));
+  }
+
+  // The system refuses it: the file is open for writing only.
+  std::size_t read(char* buffer, std::size_t count) override {
+    flush();
+    return ReadSome(OpenOrRaise(file_), buffer, count);
+  }
+
+  void write(const char* data, std::size_t count) override {
+    const HANDLE file = OpenOrRaise(file_);
+    if (kBufferBytes - pending_ < count) flush();
+    if (count >= kBufferBytes) {
+      WriteAll(file, data, count);
+      return;
+    }
+    std::copy_n(data, count, buffer_.get() + pending_);
+    pending_ += count;
+  }
+
+  void close() override {
+    if (!file_.valid()) return;
+    try {
+      flush();
+    } catch (const PlatformError&) {
+      file_.reset();  // the handle goes even so; the flush failure is the one reported
+      throw;
+    }
+    if (!file_.reset()) RaiseLastError();
+  }
+
+ private:
+  void flush() {
+    if (pending_ == 0 || !file_.valid()) return;
+    // Handed over whatever happens: a failed write is reported once, not tried again.
+    const std::size_t count = std::exchange(pending_, 0);
+    WriteAll(file_.get(), buffer_.get(), count);
+  }
+
+  UniqueHandle file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t pending_ = 0;  // bytes in the buffer, not yet written to the file
 };
 
 }  // namespace
@@ -205,12 +301,12 @@ void Win32Os::writeTextLine(const std::string& path, const std::string& line) {
 }
 
 std::unique_ptr<BinaryFile> Win32Os::openRead(const std::string& path) {
-  return std::make_unique<Win32BinaryFile>(
+  return std::make_unique<Win32FileReader>(
       OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
 }
 
 std::unique_ptr<BinaryFile> Win32Os::openWrite(const std::string& path) {
-  return std::make_unique<Win32BinaryFile>(
+  return std::make_unique<Win32FileWriter>(
       OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS));
 }
 

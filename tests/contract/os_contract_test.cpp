@@ -173,6 +173,45 @@ TEST_F(OsContract, BinaryFiles) {
   EXPECT_EQ(ErrorOf([&] { os.openWrite(at("NOPE\\NEW.BIN")); }), err::PathNotFound);
 }
 
+// Files of several megabytes, moved in the copy engine's 2048-byte blocks and in pieces of
+// other sizes, come back byte for byte; the length counts what was written but not yet closed.
+TEST_F(OsContract, LargeBinaryFilesInBlocks) {
+  const std::string path = at("LARGE.BIN");
+  std::string bytes(5 * 1024 * 1024 / 2 + 777, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>((i * 7 + i / 4093) & 0xFF);
+  }
+  const std::size_t bigPiece = 1536 * 1024;
+  {
+    auto out = os.openWrite(path);
+    std::size_t written = 0;
+    for (; written < 300 * 2048; written += 2048) out->write(bytes.data() + written, 2048);
+    out->write(bytes.data() + written, bigPiece);  // larger than any sensible buffer
+    written += bigPiece;
+    EXPECT_EQ(out->length(), static_cast<std::int64_t>(written));
+    out->write(bytes.data() + written, bytes.size() - written);
+    out->close();
+  }
+  EXPECT_TRUE(world->content(path) == bytes) << "the file differs from what was written";
+
+  auto in = os.openRead(path);
+  std::string back;
+  std::string block(2048, '\0');
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(in->read(block.data(), block.size()), block.size());
+    back += block;
+  }
+  std::string big(bigPiece, '\0');
+  ASSERT_EQ(in->read(big.data(), big.size()), big.size());
+  back += big;
+  std::string rest(bytes.size(), '\0');
+  rest.resize(in->read(rest.data(), rest.size()));  // fewer at the end
+  back += rest;
+  EXPECT_EQ(in->read(block.data(), block.size()), 0u);
+  in->close();
+  EXPECT_TRUE(back == bytes) << "read back " << back.size() << " of " << bytes.size() << " bytes";
+}
+
 TEST_F(OsContract, DeleteFile) {
   world->makeFile(at("GONE.TXT"), "x");
   world->makeFolder(at("SUB"));

@@ -1,0 +1,31 @@
+#include "platform/win32/taskbar_progress.h"
+
+#include <algorithm>
+
+namespace kolvar::win32 {
+
+bool TaskbarProgress::available() {
+  if (tried_) return static_cast<bool>(taskbar_);
+  tried_ = true;
+  // COM is on for this thread already (the control factory starts it).
+  if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                              taskbar_.put()))) {
+    taskbar_.reset();
+    return false;
+  }
+  if (FAILED(taskbar_->HrInit())) taskbar_.reset();
+  return static_cast<bool>(taskbar_);
+}
+
+void TaskbarProgress::show(HWND window, int percent) {
+  if (window == nullptr || !available()) return;
+  // A failed call only means the button is not there (yet): the progress is a courtesy.
+  if (percent < 0) {
+    taskbar_->SetProgressState(window, TBPF_NOPROGRESS);
+    return;
+  }
+  taskbar_->SetProgressState(window, TBPF_NORMAL);
+  taskbar_->SetProgressValue(window, static_cast<ULONGLONG>(std::min(percent, 100)), 100);
+}
+
+}  // namespace kolvar::win32
