@@ -119,6 +119,9 @@ class Win32DirList final : public ChildControl<DirList> {
   std::string path() override { return Narrow(path_); }
 
   void setPath(const std::string& text) override {
+    // No folder has a zero in its name; Windows would read only the part before it, another
+    // folder (a record file can hold any byte).
+    if (text.find('\0') != std::string::npos) Raise(err::BadFileName);
     if (Select(Widen(text)) && onChange) onChange();  // nested; failures go to the caller
   }
 

@@ -118,6 +118,12 @@ std::string Win32Os::commandLine() {
 void Win32Os::startProgram(const std::string& commandLine) {
   // CreateProcessW may write into the command line, so it gets its own copy.
   std::wstring mutableLine = Widen(commandLine);
+  // Windows refuses a command line over 32,767 characters with its terminating zero; Wine
+  // would start the program with the line cut short, that is with another file's name.
+  constexpr std::size_t kMaxCommandLine = 32767 - 1;
+  if (mutableLine.size() > kMaxCommandLine) RaiseWin32(ERROR_FILENAME_EXCED_RANGE);
+  // A zero would end the command early (a table file can hold any byte).
+  if (mutableLine.find(L'\0') != std::wstring::npos) RaiseWin32(ERROR_INVALID_NAME);
   mutableLine.push_back(L'\0');
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
