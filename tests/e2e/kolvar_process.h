@@ -58,6 +58,7 @@ class KolvarProcess {
 
   bool started() const { return process_.get() != nullptr; }
   DWORD startError() const { return startError_; }
+  DWORD processId() const { return processId_; }
 
   // The first visible message box of the process, once its text is in place; nullopt when
   // none appears or the process ends first.

@@ -4,6 +4,7 @@
 // After windows.h, which it needs.
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <set>
 #include <stdexcept>
@@ -163,6 +164,45 @@ void WriteBytes(const std::wstring& path, std::string_view bytes) {
       written != bytes.size()) {
     Fail("cannot write", path);
   }
+}
+
+std::optional<std::string> ReadBytes(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return std::nullopt;
+  return ReadAll(path);
+}
+
+void MakeLargeFile(const std::wstring& path, std::uint64_t size) {
+  MakeParentFolders(path);
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER length;
+  length.QuadPart = static_cast<LONGLONG>(size);
+  if (!file.valid() || !SetFilePointerEx(file.get(), length, nullptr, FILE_BEGIN) ||
+      !SetEndOfFile(file.get())) {
+    Fail("cannot make", path);
+  }
+}
+
+bool FolderExists(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::wstring> NamesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string Table(const std::vector<std::string>& lines) {

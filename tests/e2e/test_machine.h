@@ -3,6 +3,8 @@
 // own drive. Every test starts from a clean machine and lays out only what it needs.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,13 @@ void ResetMachine();
 
 // Writes bytes as they are (tables are 8-bit text), creating missing folders.
 void WriteBytes(const std::wstring& path, std::string_view bytes);
+// The bytes of a file; nullopt when it cannot be opened.
+std::optional<std::string> ReadBytes(const std::wstring& path);
+// A file of `size` zero bytes, made at once by setting its length (for large copy sources).
+void MakeLargeFile(const std::wstring& path, std::uint64_t size);
+bool FolderExists(const std::wstring& path);
+// The names of the files and folders directly inside `folder`, sorted; empty when it is missing.
+std::vector<std::wstring> NamesIn(const std::wstring& folder);
 // A table file: each line ended by CR LF.
 std::string Table(const std::vector<std::string>& lines);
 

@@ -83,6 +83,9 @@ case "$action" in
     probe="$winbuild/tests/e2e/probe.exe"
     export KOLVAR_E2E_KOLVAR="$(windows_path "$kolvar")"
     export KOLVAR_E2E_PROBE="$(windows_path "$probe")"
+    # Screenshots of the launcher window, kept in the build tree.
+    mkdir -p "$state/screenshots"
+    export KOLVAR_E2E_SHOTS="$(windows_path "$state/screenshots")"
     exec "$wine" "$driver" "$@"
     ;;
   cleanup)

@@ -1,0 +1,288 @@
+// End-to-end tests of the launcher window: the real Kolvar.exe under Wine, started from the
+// root of the disc on one file, its window read and driven from outside by class and caption.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/kolvar_process.h"
+#include "tests/e2e/test_machine.h"
+#include "tests/e2e/win_text.h"
+#include "tests/e2e/window_driver.h"
+#include "tests/e2e/window_session.h"
+
+namespace e2e {
+namespace {
+
+const Rgb kLightOrange{255, 192, 128};
+const Rgb kWhite{255, 255, 255};
+const Rgb kBlack{0, 0, 0};
+const std::wstring kDefaultFolder = L"C:\\VELK_CD";
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override { FreshDisc(); }
+
+  // A clean machine with Kolvar.exe in the root of the disc; called again by each row of a table.
+  void FreshDisc() {
+    ResetMachine();
+    kolvar_ = PutKolvar(L"D:\\");
+  }
+
+  // The archive D:\DEMO\GAME.ZIP, which the disc's table maps to UNZIP.EXE with `flags`.
+  void LayOutArchive(const std::string& flags) {
+    WriteBytes(L"D:\\DEMO\\GAME.ZIP", "PK archive");
+    WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP %cd%:\\TOOLS\\UNZIP.EXE " + flags}));
+    PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
+  }
+
+  std::wstring kolvar_;
+};
+
+// Where the run keeps its screenshots (a folder of the build tree); empty when not asked.
+std::wstring ScreenshotFolder() {
+  wchar_t buffer[1024];
+  DWORD len = GetEnvironmentVariableW(L"KOLVAR_E2E_SHOTS", buffer, 1024);
+  return len > 0 && len < 1024 ? std::wstring(buffer, len) : std::wstring();
+}
+
+struct Expected {
+  bool on;
+  std::wstring text;
+};
+
+// The window for each combination of letters: which controls can be used and what they show.
+TEST_F(Window, EachCombinationOfLettersGivesItsWindow) {
+  const std::wstring command = L"D:\\TOOLS\\UNZIP.EXE D:\\DEMO\\GAME.ZIP";
+  const std::wstring withPath = command + L" [path] ";
+  const std::wstring copyOnly = L"Másolás útvonala";
+  struct Case {
+    const char* name;  // also names the screenshot
+    std::string flags;
+    Expected txtStart;
+    bool btnStart;
+    Expected txtCopy;  // enabled also stands for dirCopy and drvCopy
+    bool btnCopy;
+    std::wstring copyCaption;
+    Rgb startColour;
+  };
+  const Case cases[] = {
+      {"C", "{C}", {false, L""}, false, {true, kDefaultFolder}, true, copyOnly, kWhite},
+      {"T",
+       "{T}",
+       {false, withPath},
+       true,
+       {true, kDefaultFolder},
+       false,
+       L"Kicsomagolás útvonala [path]",
+       kLightOrange},
+      {"CT",
+       "{CT}",
+       {false, withPath},
+       true,
+       {true, kDefaultFolder},
+       true,
+       L"Másolás/kicsomagolás útvonala [path]",
+       kLightOrange},
+      // Without C or T the copy group shows the launcher's current directory, unused.
+      {"E", "{E}", {false, command}, true, {false, L"C:\\"}, false, copyOnly, kWhite},
+      {"P", "{P}", {true, command}, true, {false, L"C:\\"}, false, copyOnly, kWhite},
+      {"PE", "{PE}", {true, command}, true, {false, L"C:\\"}, false, copyOnly, kWhite},
+      {"PC", "{PC}", {true, command}, true, {true, kDefaultFolder}, true, copyOnly, kWhite},
+      {"none", "{X}", {false, L""}, false, {false, L"C:\\"}, false, copyOnly, kWhite},
+      {"lower-case pc", "{pc}", {false, L""}, false, {false, L"C:\\"}, false, copyOnly, kWhite},
+  };
+  const std::wstring shots = ScreenshotFolder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("letters ") + c.name);
+    FreshDisc();
+    LayOutArchive(c.flags);
+    WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
+    ASSERT_TRUE(session.Up());
+    WindowDriver& w = session.window();
+
+    EXPECT_EQ(Utf8(w.Caption()), "Kolvar - GAME.ZIP");
+    EXPECT_EQ(Utf8(WindowDriver::TextOf(w.fraStart)), "Indítandó program");
+    EXPECT_EQ(Utf8(WindowDriver::TextOf(w.fraCopy)), Utf8(c.copyCaption));
+
+    auto expectState = [](const char* name, HWND control, bool enabled, bool visible,
+                          const std::wstring* text) {
+      ControlState seen = WindowDriver::StateOf(control);
+      EXPECT_EQ(seen.enabled, enabled) << name << ": " << Describe(seen);
+      EXPECT_EQ(seen.visible, visible) << name << ": " << Describe(seen);
+      if (text) {
+        EXPECT_EQ(Utf8(seen.text), Utf8(*text)) << name;
+      }
+    };
+    expectState("txtStart", w.txtStart, c.txtStart.on, true, &c.txtStart.text);
+    expectState("btnStart", w.btnStart, c.btnStart, true, nullptr);
+    expectState("txtCopy", w.txtCopy, c.txtCopy.on, true, &c.txtCopy.text);
+    expectState("btnCopy", w.btnCopy, c.btnCopy, true, nullptr);
+    expectState("dirCopy", w.dirCopy, c.txtCopy.on, true, nullptr);
+    expectState("drvCopy", w.drvCopy, c.txtCopy.on, true, nullptr);
+    expectState("btnExit", w.btnExit, true, true, nullptr);
+    EXPECT_FALSE(IsWindowVisible(w.btnStop)) << "btnStop";
+    EXPECT_FALSE(IsWindowVisible(w.picBar)) << "picBar";
+
+    const Rgb colour = WindowDriver::DominantColour(w.txtStart, c.startColour);
+    EXPECT_EQ(colour, c.startColour) << "txtStart shows " << Describe(colour);
+    if (c.startColour == kLightOrange) {
+      // The command is written in black on the orange, although the field is disabled.
+      const auto colours = WindowDriver::ColoursOf(w.txtStart);
+      ASSERT_GE(colours.size(), 2u) << "no text in txtStart";
+      EXPECT_EQ(colours[1].first, kBlack) << "the text is " << Describe(colours[1].first);
+    }
+
+    if (!shots.empty()) {
+      const std::wstring file = shots + L"\\window-" + Wide(c.name) + L".bmp";
+      EXPECT_TRUE(w.SaveScreenshot(file)) << "screenshot " << Utf8(file);
+    }
+    WindowDriver::Click(w.btnExit);
+    ExpectEndWithoutBox(session.process(), kExitDone);
+  }
+}
+
+TEST_F(Window, ProgramWithoutTableEntryOffersEditableCommandAndCopy) {
+  // "{PC}" is what an .EXE gets when no table names it.
+  PutProbe(L"D:\\PROGS\\X.EXE");
+  WindowSession session(kolvar_, L"D:\\PROGS\\X.EXE");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  EXPECT_EQ(Utf8(w.Caption()), "Kolvar - X.EXE");
+  EXPECT_EQ(Describe(WindowDriver::StateOf(w.txtStart)),
+            Describe(ControlState{true, true, L" D:\\PROGS\\X.EXE"}));
+  EXPECT_EQ(Describe(WindowDriver::StateOf(w.txtCopy)),
+            Describe(ControlState{true, true, kDefaultFolder}));
+  EXPECT_TRUE(IsWindowEnabled(w.btnStart));
+  EXPECT_TRUE(IsWindowEnabled(w.btnCopy));
+  WindowDriver::Click(w.btnExit);
+  ExpectEndWithoutBox(session.process(), kExitDone);
+}
+
+TEST_F(Window, ExitEscAndCloseBoxEndTheLauncher) {
+  enum class Way { ExitButton, Esc, CloseBox };
+  struct Case {
+    const char* name;
+    Way way;
+    std::string flags;
+  };
+  const Case cases[] = {
+      {"Exit button", Way::ExitButton, "{CT}"},
+      {"Esc on a button", Way::Esc, "{CT}"},  // the focus is on btnStart
+      {"Esc in the editable command", Way::Esc, "{PC}"},
+      {"Esc when only Exit can be used", Way::Esc, "{X}"},
+      {"close box", Way::CloseBox, "{CT}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDisc();
+    LayOutArchive(c.flags);
+    WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
+    ASSERT_TRUE(session.Up());
+    WindowDriver& w = session.window();
+    switch (c.way) {
+      case Way::ExitButton:
+        WindowDriver::Click(w.btnExit);
+        break;
+      case Way::Esc:
+        w.PressEsc();
+        break;
+      case Way::CloseBox:
+        w.ClickCloseBox();
+        break;
+    }
+    ExpectEndWithoutBox(session.process(), kExitDone);
+    EXPECT_TRUE(ProbeRuns().empty()) << "a program was started";
+  }
+}
+
+TEST_F(Window, ChoosingAFolderInTheTreePutsItIntoTheFolderField) {
+  for (const wchar_t* folder : {L"C:\\VELK_CD\\ALPHA", L"C:\\VELK_CD\\BETA\\INNER"}) {
+    CreateDirectoryW(kDefaultFolder.c_str(), nullptr);
+    WriteBytes(std::wstring(folder) + L"\\keep.txt", "x");
+  }
+  LayOutArchive("{C}");
+  WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  ASSERT_EQ(Utf8(WindowDriver::TextOf(w.txtCopy)), Utf8(kDefaultFolder));
+
+  auto describeTree = [&w] {
+    std::string all;
+    for (const auto& entry : w.FolderEntries()) all += " [" + Utf8(entry) + "]";
+    return all;
+  };
+  // The way down from the root, then the subfolders.
+  EXPECT_EQ(w.FolderEntries(), (std::vector<std::wstring>{L"c:\\", L"VELK_CD", L"ALPHA", L"BETA"}))
+      << describeTree();
+  EXPECT_EQ(w.SelectedFolderEntry(), 1) << describeTree();
+
+  struct Step {
+    const char* name;
+    std::wstring entry;
+    WindowDriver::Open how;
+    std::wstring folder;
+  };
+  const Step steps[] = {
+      {"double click on a subfolder", L"BETA", WindowDriver::Open::DoubleClick,
+       L"C:\\VELK_CD\\BETA"},
+      {"Enter on a subfolder", L"INNER", WindowDriver::Open::Enter, L"C:\\VELK_CD\\BETA\\INNER"},
+      {"double click on an ancestor", L"VELK_CD", WindowDriver::Open::DoubleClick, L"C:\\VELK_CD"},
+      {"Enter on the root", L"c:\\", WindowDriver::Open::Enter, L"C:\\"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(w.OpenFolderEntry(step.entry, step.how)) << "not in the tree:" << describeTree();
+    EXPECT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, step.folder)), Utf8(step.folder));
+  }
+  // Choosing a folder starts nothing and does not write the record.
+  EXPECT_FALSE(ReadBytes(WindowsDir() + L"\\Kolvar.log"));
+  WindowDriver::Click(w.btnExit);
+  ExpectEndWithoutBox(session.process(), kExitDone);
+}
+
+TEST_F(Window, DestinationComesFromTheRecordOrTheDefault) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> record;
+    std::wstring offered;
+  };
+  const Case cases[] = {
+      {"first run: no record", std::nullopt, kDefaultFolder},
+      {"record names a folder", "E:\\GAMES\r\n", L"E:\\GAMES"},
+      {"only the first line counts", "E:\\GAMES\\NEW\r\nC:\\OTHER\r\n", L"E:\\GAMES\\NEW"},
+      {"record names a missing folder", "E:\\NOSUCH\r\n", kDefaultFolder},
+      {"record names a missing drive", "Q:\\X\r\n", kDefaultFolder},
+      {"empty record", "", kDefaultFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDisc();
+    WriteBytes(L"E:\\GAMES\\NEW\\keep.txt", "x");
+    if (c.record) WriteBytes(WindowsDir() + L"\\Kolvar.log", *c.record);
+    LayOutArchive("{C}");
+    WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
+    ASSERT_TRUE(session.Up());
+    WindowDriver& w = session.window();
+    EXPECT_EQ(Utf8(WindowDriver::TextOf(w.txtCopy)), Utf8(c.offered));
+    // The lists follow: the drive list shows the folder's drive, the tree its last name.
+    const std::wstring drive = WindowDriver::TextOf(w.drvCopy);
+    EXPECT_EQ(Utf8(drive.substr(0, 2)), Utf8(c.offered.substr(0, 1) == L"E" ? L"e:" : L"c:"));
+    const auto entries = w.FolderEntries();
+    const int selected = w.SelectedFolderEntry();
+    ASSERT_TRUE(selected >= 0 && static_cast<size_t>(selected) < entries.size());
+    EXPECT_EQ(Utf8(entries[static_cast<size_t>(selected)]),
+              Utf8(c.offered.substr(c.offered.find_last_of(L'\\') + 1)));
+    // The default folder is made when it is offered.
+    if (c.offered == kDefaultFolder) {
+      EXPECT_TRUE(FolderExists(kDefaultFolder));
+    }
+    WindowDriver::Click(w.btnExit);
+    ExpectEndWithoutBox(session.process(), kExitDone);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
