@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Wine world of the end-to-end tests, driven by ctest:
 #   wine-env.sh setup   STATE           start Xvfb, make (or reuse) the prefix, map D: and E:
+#                                       (and F:, a 4 MB tmpfs, when mounting is allowed)
 #   wine-env.sh run     STATE WINBUILD  run kolvar_e2e.exe of the cross build with the rest of the
 #                                       arguments (a --gtest_filter)
-#   wine-env.sh cleanup STATE           stop the wineserver and Xvfb
+#   wine-env.sh cleanup STATE           stop the wineserver and Xvfb, unmount F:
 # STATE is a folder of the host build: prefix/, drives/d (the disc, D:), drives/e (E:), xvfb.pid,
 # display. The driver itself empties D: and E: before each test.
 set -euo pipefail
@@ -64,6 +65,16 @@ case "$action" in
     fi
     ln -sfn "$state/drives/d" "$WINEPREFIX/dosdevices/d:"
     ln -sfn "$state/drives/e" "$WINEPREFIX/dosdevices/e:"
+    # F: is a small disk of its own (a 4 MB tmpfs) that really fills up, where this user may
+    # mount one (root); elsewhere there is no F: and the full-disk test skips itself.
+    mkdir -p "$state/drives/f"
+    if mountpoint -q "$state/drives/f" ||
+      mount -t tmpfs -o size=4m tmpfs "$state/drives/f" 2>/dev/null; then
+      ln -sfn "$state/drives/f" "$WINEPREFIX/dosdevices/f:"
+    else
+      rm -f "$WINEPREFIX/dosdevices/f:"
+      echo "wine-env: no 4 MB drive F: (cannot mount a tmpfs); the full-disk test will skip"
+    fi
     # One persistent wineserver for the whole run keeps each test's start fast. Wine's own
     # services are started here too, detached from ctest's output: started by a test, they
     # would hold its output pipe open for the rest of the run.
@@ -90,6 +101,8 @@ case "$action" in
     ;;
   cleanup)
     "$wineserver" -k 2>/dev/null || true
+    rm -f "$WINEPREFIX/dosdevices/f:"
+    if mountpoint -q "$state/drives/f"; then umount "$state/drives/f" || true; fi
     stop_xvfb
     ;;
   *)

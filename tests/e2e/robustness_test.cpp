@@ -1,0 +1,438 @@
+// End-to-end robustness: the real Kolvar.exe given bad inputs (command lines, association
+// tables, destination records), a disk that really fills up, and Unicode and long paths. Each
+// case names what the user must see: the reports in order, the window or not, the program that
+// was started, the exit code (0 done or ended by the user, 1 after an error report, 2 usage),
+// and for copies the files left on the disk.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/kolvar_process.h"
+#include "tests/e2e/test_machine.h"
+#include "tests/e2e/win_text.h"
+#include "tests/e2e/window_driver.h"
+
+namespace e2e {
+namespace {
+
+constexpr DWORD kDone = 0, kReported = 1;
+constexpr wchar_t kLauncherDir[] = L"C:\\";
+constexpr wchar_t kView[] = L"D:\\TOOLS\\VIEW.EXE";
+const std::string kViewEntry = "%cd%:\\TOOLS\\VIEW.EXE";
+const std::string kTooLongTable = "Túl hosszú a Kolvar.ext (max. 32,000 byte)!";
+const std::string kDiskFull = "A lemezegység megtelt!";
+const std::string kOverwrite = "A file már létezik. Felülírjam?";
+constexpr wchar_t kDefaultFolder[] = L"C:\\VELK_CD";
+
+struct Report {
+  std::string title;
+  std::string text;
+};
+
+// What a user sees of one run of Kolvar, from its start to its end.
+struct Outcome {
+  std::vector<Report> reports;          // message boxes, in order, each answered with OK
+  std::wstring window;                  // caption of the window shown after them; empty: none
+  std::optional<std::wstring> started;  // the one command line the probe recorded
+  DWORD exitCode = kDone;               // after the reports, or after the window was closed
+};
+
+Outcome Started(const std::wstring& commandLine) {
+  Outcome o;
+  o.started = commandLine;
+  return o;
+}
+Outcome Window(const std::wstring& caption, std::vector<Report> before = {}) {
+  Outcome o;
+  o.reports = std::move(before);
+  o.window = caption;
+  return o;
+}
+Outcome ReportedThenEnded(const Report& report) {
+  Outcome o;
+  o.reports = {report};
+  o.exitCode = kReported;
+  return o;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return "<missing>";
+  std::string content;
+  std::string buffer(1 << 16, '\0');
+  DWORD got = 0;
+  while (ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) &&
+         got > 0) {
+    content.append(buffer.data(), got);
+  }
+  return content;
+}
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Names of the entries of a folder (not . and ..), for "nothing left behind".
+std::vector<std::wstring> EntriesOf(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// Text in the system code page; nullopt when the code page cannot hold it.
+std::optional<std::string> InCodePage(const std::wstring& text) {
+  BOOL lossy = FALSE;
+  int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
+                                 static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
+  if (size <= 0 || lossy) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                      bytes.data(), size, nullptr, &lossy);
+  return bytes;
+}
+
+// Pseudo-random bytes of every value, the same on every run.
+std::string Noise(size_t size) {
+  std::string bytes(size, '\0');
+  unsigned state = 12345;
+  for (auto& b : bytes) {
+    state = state * 1103515245u + 12345u;
+    b = static_cast<char>(state >> 16);
+  }
+  return bytes;
+}
+
+void WaitUntilGone(HWND window) {
+  for (DWORD waited = 0; IsWindow(window) && waited < kPatienceMs; waited += 20) Sleep(20);
+}
+
+class Robustness : public ::testing::Test {
+ protected:
+  void SetUp() override { FreshDisc(); }
+
+  void FreshDisc() {
+    ProbeRuns();  // a probe that a failed row left running would hold its file
+    ResetMachine();
+    kolvar_ = PutKolvar(L"D:\\");
+    PutProbe(kView);
+  }
+
+  KolvarProcess Run(const std::wstring& argument) {
+    return KolvarProcess(kolvar_, argument.empty() ? L"" : L" " + argument, kLauncherDir);
+  }
+
+  // Answers each expected report with OK, closes the window if one is expected, and checks
+  // the exit code and what the probe recorded.
+  void ExpectOutcome(KolvarProcess& run, const Outcome& want) {
+    ASSERT_TRUE(run.started()) << "CreateProcess failed: " << run.startError();
+    for (const Report& report : want.reports) {
+      auto box = run.WaitForMessageBox();
+      ASSERT_TRUE(box) << "no message box saying \"" << report.text << "\"";
+      EXPECT_EQ(Utf8(box->title), report.title);
+      EXPECT_EQ(Utf8(box->text), report.text);
+      EXPECT_EQ(box->buttons, std::vector<int>{IDOK}) << Describe(*box);
+      run.Answer(*box, IDOK);
+      WaitUntilGone(box->window);
+    }
+    if (!want.window.empty()) {
+      auto window = WindowDriver::Find(run.processId(), kPatienceMs);
+      ASSERT_TRUE(window) << "the launcher window did not come up";
+      EXPECT_EQ(Utf8(window->Caption()), Utf8(want.window));
+      window->ClickCloseBox();
+    }
+    Ending end = run.WaitForEnd();
+    ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+    ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+    EXPECT_EQ(*end.exitCode, want.exitCode);
+    auto runs = ProbeRuns();
+    if (want.started) {
+      ASSERT_EQ(runs.size(), 1u) << "programs started: " << runs.size();
+      EXPECT_EQ(runs[0].commandLine.size(), want.started->size());
+      EXPECT_TRUE(runs[0].commandLine == *want.started)
+          << "started: " << Utf8(runs[0].commandLine.substr(0, 300));
+      EXPECT_EQ(Utf8(runs[0].currentDir), Utf8(kLauncherDir));
+    } else {
+      EXPECT_TRUE(runs.empty()) << "started: " << Utf8(runs.front().commandLine.substr(0, 300));
+    }
+  }
+
+  // Starts Kolvar on a file whose template gives the copy window and waits for the window.
+  std::optional<WindowDriver> OpenCopyWindow(KolvarProcess& run) {
+    if (!run.started()) return std::nullopt;
+    return WindowDriver::Find(run.processId(), kPatienceMs);
+  }
+
+  // Replaces the folder text of the copy group as a user types it, then presses Enter.
+  static void CopyInto(const WindowDriver& window, const std::wstring& folder) {
+    WindowDriver::SelectAll(window.txtCopy);
+    WindowDriver::Type(window.txtCopy, folder);
+    WindowDriver::WaitForText(window.txtCopy, folder);
+    WindowDriver::PressEnter(window.txtCopy);
+  }
+
+  std::wstring kolvar_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Command lines. The argument is taken exactly as it stands: quotes and wildcards are part of
+// the path; the disc's table sends TXT to the probe, and everything else gets the copy window.
+
+std::wstring LongArgument(size_t length) {
+  std::wstring argument = L"D:\\DOCS\\";
+  while (argument.size() + 11 + 4 < length) argument += L"ABCDEFGHIJ\\";
+  argument += std::wstring(length - 4 - argument.size(), L'X');
+  return argument + L".TXT";
+}
+
+TEST_F(Robustness, CommandLinesAreTakenAsTheyStand) {
+  const std::wstring over260 = LongArgument(300);
+  const std::wstring over32000 = LongArgument(32000);
+  // Kolvar's own command line (D:\Kolvar.exe, a space, the argument) still fits the 32,767
+  // characters of CreateProcess; the command it starts (the program, a space, the argument)
+  // does not.
+  const std::wstring tooLongToPassOn = LongArgument(32766 - 14);
+  struct Case {
+    const char* name;
+    std::wstring argument;
+    Outcome want;
+  };
+  const Case cases[] = {
+      {"over 260 characters", over260, Started(std::wstring(kView) + L" " + over260)},
+      {"32,000 characters", over32000, Started(std::wstring(kView) + L" " + over32000)},
+      {"too long to pass on", tooLongToPassOn,
+       ReportedThenEnded({"Hiba", "Hibás file- vagy programnév!"})},
+      {"Hungarian letters", L"D:\\ŐSZI\\ŰRHAJÓ.TXT",
+       Started(std::wstring(kView) + L" D:\\ŐSZI\\ŰRHAJÓ.TXT")},
+      {"outside the code page", L"D:\\漢字\\😀ÿ.TXT",
+       Started(std::wstring(kView) + L" D:\\漢字\\😀ÿ.TXT")},
+      {"wildcard", L"D:\\DOCS\\*.TXT", Started(std::wstring(kView) + L" D:\\DOCS\\*.TXT")},
+      // The closing quote ends the extension: TXT" has no entry.
+      {"quoted", L"\"D:\\DOCS\\A.TXT\"", Window(L"Kolvar - A.TXT\"")},
+      {"quoted installer", L"\"D:\\DISK1\\SETUP.EXE\"", Window(L"Kolvar - SETUP.EXE\"")},
+      {"lone backslash", L"\\", Window(L"Kolvar - ")},
+      {"bare drive", L"D:", Window(L"Kolvar - D:")},
+      {"trailing backslash", L"D:\\DOCS\\", Window(L"Kolvar - ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDisc();
+    WriteBytes(L"D:\\Kolvar.ext", Table({"TXT " + kViewEntry}));
+    PutProbe(L"D:\\DISK1\\SETUP.EXE");
+    auto run = Run(c.argument);
+    ExpectOutcome(run, c.want);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Association tables on the disc, for D:\DOCS\A.TXT.
+
+TEST_F(Robustness, OddTablesGiveTheirEntryOrTheWindow) {
+  const std::wstring view = std::wstring(kView) + L" D:\\DOCS\\A.TXT";
+  const std::string entry = "TXT " + kViewEntry;
+  auto padded = [&](size_t size) {
+    std::string table = Table({entry});
+    return table + std::string(size - table.size() - 2, 'x') + "\r\n";
+  };
+  const Report tooLong{"Hiba", kTooLongTable};
+  struct Case {
+    const char* name;
+    std::string table;
+    Outcome want;
+  };
+  const Case cases[] = {
+      {"NUL bytes in other lines",
+       std::string("PDF {C}\0\0\r\n\0TXT D:\\WRONG.EXE\r\n", 30) + entry + "\r\n", Started(view)},
+      // Windows cannot be given a command with a zero in it: it would start the part before.
+      {"NUL byte in the template", entry + std::string("\0 /X\r\n", 6),
+       ReportedThenEnded({"Hiba", "Hibás file- vagy programnév!"})},
+      {"exactly 32,000 bytes", padded(32000), Started(view)},
+      {"32,001 bytes", padded(32001), Window(L"Kolvar - A.TXT", {tooLong})},
+      {"no CR at all", entry, Started(view)},
+      // With LF-only line ends the template runs on to the next CR: here the next line's
+      // braces, so the window comes up instead.
+      {"LF-only lines, entry first", entry + "\nPDF {C}\n", Window(L"Kolvar - A.TXT")},
+      {"one line over the limit", entry + " " + std::string(40000, 'x') + "\r\n",
+       Window(L"Kolvar - A.TXT", {tooLong})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDisc();
+    WriteBytes(L"D:\\Kolvar.ext", c.table);
+    auto run = Run(L"D:\\DOCS\\A.TXT");
+    ExpectOutcome(run, c.want);
+  }
+}
+
+// Tables are 8-bit text in the system code page: an extension with accented letters is found
+// when the table is written in that code page, and not when it is written in UTF-8.
+TEST_F(Robustness, TableInTheSystemCodePage) {
+  std::cout << "system code page (GetACP): " << GetACP() << "\n";
+  for (std::wstring ext : {L"ŐSZ", L"ÁRVÍZ"}) {
+    auto ansi = InCodePage(ext);
+    if (!ansi) {
+      std::cout << "code page " << GetACP() << " cannot hold " << Utf8(ext) << ": skipped\n";
+      continue;
+    }
+    SCOPED_TRACE(Utf8(ext));
+    const std::wstring argument = L"D:\\DOCS\\LEVÉL." + ext;
+    FreshDisc();
+    WriteBytes(L"D:\\Kolvar.ext", Table({"PDF {C}", *ansi + " " + kViewEntry}));
+    auto run = Run(argument);
+    ExpectOutcome(run, Started(std::wstring(kView) + L" " + argument));
+
+    FreshDisc();
+    WriteBytes(L"D:\\Kolvar.ext", Table({Utf8(ext) + " " + kViewEntry}));
+    auto utf8Run = Run(argument);
+    ExpectOutcome(utf8Run, Window(L"Kolvar - LEVÉL." + ext));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destination records (Kolvar.log in the Windows directory), for D:\DOCS\A.ZIP, whose table
+// entry gives the copy window.
+
+TEST_F(Robustness, BadRecordsOfferTheDefaultFolder) {
+  struct Case {
+    const char* name;
+    std::string record;
+    std::wstring offered;
+  };
+  const Case cases[] = {
+      {"empty", "", kDefaultFolder},
+      {"binary", std::string("\0\xFF", 2) + Noise(4096), kDefaultFolder},
+      {"UTF-16",
+       std::string("\xFF\xFE"
+                   "E\0:\0\\\0G\0A\0M\0E\0S\0\r\0\n\0",
+                   22),
+       kDefaultFolder},
+      {"very long", "E:\\" + std::string(100000, 'A') + "\r\n", kDefaultFolder},
+      {"names a file", "D:\\DOCS\\A.ZIP\r\n", kDefaultFolder},
+      {"NUL inside the folder", std::string("E:\\GAMES\0\\MORE\r\n", 16), kDefaultFolder},
+      // Only the first line counts, however much follows it.
+      {"good first line, binary after it", "E:\\GAMES\r\n" + Noise(200000), L"E:\\GAMES"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDisc();
+    WriteBytes(L"D:\\DOCS\\A.ZIP", "zip");
+    WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP {C}"}));
+    WriteBytes(L"E:\\GAMES\\KEEP.TXT", "x");
+    WriteBytes(WindowsDir() + L"\\Kolvar.log", c.record);
+    auto run = Run(L"D:\\DOCS\\A.ZIP");
+    auto window = OpenCopyWindow(run);
+    ASSERT_TRUE(window) << "the launcher window did not come up";
+    EXPECT_EQ(Utf8(WindowDriver::TextOf(window->txtCopy)), Utf8(c.offered));
+    EXPECT_TRUE(Exists(c.offered));
+    window->ClickCloseBox();
+    Ending end = run.WaitForEnd();
+    ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+    EXPECT_EQ(*end.exitCode, kDone);
+    // Offering is not writing: the record is as it was.
+    EXPECT_EQ(Hex(ReadFileBytes(WindowsDir() + L"\\Kolvar.log").substr(0, 64)),
+              Hex(c.record.substr(0, 64)));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A disk that really fills up: F: is a 4 MB tmpfs that wine-env.sh mounts where it may. An 8 MB
+// file copied there gives one report and loses nothing.
+
+// Space of drive F: in bytes; 0 when there is no drive F:.
+ULONGLONG SizeOfDriveF() {
+  ULARGE_INTEGER available{}, total{};
+  if (!GetDiskFreeSpaceExW(L"F:\\", &available, &total, nullptr)) return 0;
+  return total.QuadPart;
+}
+
+void EmptyDriveF() {
+  for (const std::wstring& name : EntriesOf(L"F:")) {
+    const std::wstring path = L"F:\\" + name;
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!DeleteFileW(path.c_str())) RemoveDirectoryW(path.c_str());
+  }
+}
+
+TEST_F(Robustness, FullDiskGivesOneReportAndLosesNothing) {
+  const ULONGLONG size = SizeOfDriveF();
+  if (size == 0 || size > 6u << 20) {
+    GTEST_SKIP() << "no small drive F: (wine-env.sh setup mounts a 4 MB tmpfs there when it "
+                    "may mount; size seen: "
+                 << size << " bytes)";
+  }
+  const std::string source = Noise(8u << 20);
+  const std::string earlier = "the file the user had, " + std::string(100000, 'e');
+  for (bool hadEarlier : {true, false}) {
+    SCOPED_TRACE(hadEarlier ? "over an earlier file, overwrite answered Yes" : "a new file");
+    FreshDisc();
+    EmptyDriveF();
+    WriteBytes(L"D:\\DATA\\BIG.DAT", source);
+    WriteBytes(L"D:\\Kolvar.ext", Table({"DAT {C}"}));
+    if (hadEarlier) WriteBytes(L"F:\\BIG.DAT", earlier);
+
+    auto run = Run(L"D:\\DATA\\BIG.DAT");
+    auto window = OpenCopyWindow(run);
+    ASSERT_TRUE(window) << "the launcher window did not come up";
+    CopyInto(*window, L"F:\\");
+    if (hadEarlier) {
+      auto question = run.WaitForMessageBox();
+      ASSERT_TRUE(question) << "no overwrite question";
+      EXPECT_EQ(Utf8(question->title), "Kolvar");
+      EXPECT_EQ(Utf8(question->text), kOverwrite);
+      EXPECT_EQ(question->buttons, (std::vector<int>{IDYES, IDNO})) << Describe(*question);
+      run.Answer(*question, IDYES);
+      WaitUntilGone(question->window);
+    }
+    auto report = run.WaitForMessageBox(60000);
+    ASSERT_TRUE(report) << "no report of the full disk";
+    EXPECT_EQ(Utf8(report->title), "Hiba");
+    EXPECT_EQ(Utf8(report->text), kDiskFull);
+    EXPECT_EQ(report->buttons, std::vector<int>{IDOK}) << Describe(*report);
+    run.Answer(*report, IDOK);
+    Ending end = run.WaitForEnd();
+    ASSERT_FALSE(end.box) << "a second report: " << Describe(*end.box);
+    ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+    EXPECT_EQ(*end.exitCode, kReported);
+
+    // Nothing left behind, nothing lost, nothing remembered.
+    std::string left;
+    for (const std::wstring& name : EntriesOf(L"F:")) left += " " + Utf8(name);
+    EXPECT_EQ(left, hadEarlier ? " BIG.DAT" : "");
+    if (hadEarlier) {
+      EXPECT_TRUE(ReadFileBytes(L"F:\\BIG.DAT") == earlier) << "earlier file changed";
+    }
+    EXPECT_TRUE(ReadFileBytes(L"D:\\DATA\\BIG.DAT") == source);
+    EXPECT_FALSE(Exists(WindowsDir() + L"\\Kolvar.log"));
+  }
+  EmptyDriveF();
+}
+
+}  // namespace
+}  // namespace e2e
