@@ -68,6 +68,9 @@ class Win32TextField final : public ChildControl<TextField> {
       case WM_CHAR:
         if (!reinterpret_cast<Win32TextField*>(data)->OnChar(wParam)) return 0;
         break;
+      case WM_PAINT:
+        if (reinterpret_cast<Win32TextField*>(data)->PaintDisabled()) return 0;
+        break;
       case WM_NCDESTROY:
         RemoveWindowSubclass(hwnd, &Win32TextField::Proc, id);
         break;
@@ -84,6 +87,34 @@ class Win32TextField final : public ChildControl<TextField> {
     Guarded([this, &code] { onKeyPress(code); });
     if (code == 0) return false;
     key = static_cast<WPARAM>(code);
+    return true;
+  }
+
+  // The system writes the text of a disabled field in grey whatever colour WM_CTLCOLORSTATIC
+  // asks for; a disabled field with a text colour of its own is therefore painted here: its
+  // back colour and its text, from the first visible character, where the field would put it.
+  bool PaintDisabled() {
+    if (enabled() || !foreSet_) return false;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd(), &paint);
+    if (dc == nullptr) return false;
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    FillRect(dc, &client, backSet_ ? backBrush_.get() : GetSysColorBrush(COLOR_BTNFACE));
+    RECT textArea = client;
+    SendMessageW(hwnd(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&textArea));
+    const std::wstring text = Widen(WindowText(hwnd()));
+    const size_t first = static_cast<size_t>(SendMessageW(hwnd(), EM_GETFIRSTVISIBLELINE, 0, 0));
+    HGDIOBJ oldFont =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, fore_);
+    if (first < text.size()) {
+      DrawTextW(dc, text.c_str() + first, static_cast<int>(text.size() - first), &textArea,
+                DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(hwnd(), &paint);
     return true;
   }
 
