@@ -130,6 +130,12 @@ std::string Noise(size_t size) {
   return bytes;
 }
 
+// Removes a copy from an earlier run and its folder, so each run starts without them.
+void RemoveCopy(const std::wstring& folder, const std::wstring& name) {
+  DeleteFileW((folder + L"\\" + name).c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
 void WaitUntilGone(HWND window) {
   for (DWORD waited = 0; IsWindow(window) && waited < kPatienceMs; waited += 20) Sleep(20);
 }
@@ -432,6 +438,125 @@ TEST_F(Robustness, FullDiskGivesOneReportAndLosesNothing) {
     EXPECT_FALSE(Exists(WindowsDir() + L"\\Kolvar.log"));
   }
   EmptyDriveF();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unicode paths on real Win32: started, copied and remembered as they are. The record is 8-bit
+// text in the system code page while the folder fits it, UTF-8 behind a byte-order mark when
+// it does not, and either way the next start offers the same folder.
+
+TEST_F(Robustness, UnicodeInstallersStartFromTheirOwnFolder) {
+  for (std::wstring folder : {L"D:\\ÁRVÍZ\\TŰRŐ", L"D:\\漢字😀"}) {
+    SCOPED_TRACE(Utf8(folder));
+    FreshDisc();
+    PutProbe(folder + L"\\SETUP.EXE");
+    auto run = Run(folder + L"\\SETUP.EXE");
+    ASSERT_TRUE(run.started());
+    Ending end = run.WaitForEnd();
+    ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+    ASSERT_TRUE(end.exitCode);
+    EXPECT_EQ(*end.exitCode, kDone);
+    auto runs = ProbeRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(Utf8(runs[0].commandLine), Utf8(folder + L"\\SETUP.EXE"));
+    EXPECT_EQ(Utf8(runs[0].currentDir), Utf8(folder));
+  }
+}
+
+TEST_F(Robustness, UnicodeFoldersAreCopiedIntoAndRemembered) {
+  struct Case {
+    std::wstring file;    // on the disc
+    std::wstring folder;  // typed into the copy group
+  };
+  const Case cases[] = {
+      {L"D:\\ÁRVÍZ\\TŰRŐ.ZIP", L"C:\\TÜKÖRFÚRÓ"},
+      {L"D:\\ÁRVÍZ\\TŰRŐ.ZIP", L"C:\\ŐSZI ŰR"},
+      {L"D:\\漢字\\ファイル.ZIP", L"C:\\漢字"},
+      {L"D:\\😀\\😀.ZIP", L"E:\\ÜDV😀"},
+  };
+  const std::wstring record = WindowsDir() + L"\\Kolvar.log";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.folder));
+    FreshDisc();
+    const std::string content = "archive " + Utf8(c.file);
+    WriteBytes(c.file, content);
+    WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP {C}"}));
+    const std::wstring name = c.file.substr(c.file.find_last_of(L'\\') + 1);
+    RemoveCopy(c.folder, name);
+    {
+      auto run = Run(c.file);
+      auto window = OpenCopyWindow(run);
+      ASSERT_TRUE(window) << "the launcher window did not come up";
+      EXPECT_EQ(Utf8(window->Caption()), Utf8(L"Kolvar - " + name));
+      CopyInto(*window, c.folder);
+      Ending end = run.WaitForEnd();
+      ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+      ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+      EXPECT_EQ(*end.exitCode, kDone);
+    }
+    EXPECT_TRUE(ReadFileBytes(c.folder + L"\\" + name) == content) << "the copy differs";
+
+    const auto ansi = InCodePage(c.folder);
+    const std::string expected = ansi ? *ansi + "\r\n" : "\xEF\xBB\xBF" + Utf8(c.folder) + "\r\n";
+    EXPECT_EQ(Hex(ReadFileBytes(record)), Hex(expected));
+
+    auto again = Run(c.file);
+    auto window = OpenCopyWindow(again);
+    ASSERT_TRUE(window) << "the launcher window did not come up the second time";
+    EXPECT_EQ(Utf8(WindowDriver::TextOf(window->txtCopy)), Utf8(c.folder));
+    window->ClickCloseBox();
+    Ending end = again.WaitForEnd();
+    ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+    EXPECT_EQ(*end.exitCode, kDone);
+    RemoveCopy(c.folder, name);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Long paths: a destination whose full path is over 260 characters.
+
+TEST_F(Robustness, LongDestinationPath) {
+  // The folder field takes 63 characters; the file name makes the rest.
+  const std::wstring folder = L"C:\\" + std::wstring(55, L'H');
+  const std::wstring name = std::wstring(200, L'N') + L".ZIP";
+  const std::wstring file = L"D:\\L\\" + name;
+  const std::wstring destination = folder + L"\\" + name;
+  ASSERT_GT(destination.size(), 260u);
+  RemoveCopy(folder, name);
+  WriteBytes(file, "long");
+  WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP {C}"}));
+  auto run = Run(file);
+  auto window = OpenCopyWindow(run);
+  ASSERT_TRUE(window) << "the launcher window did not come up";
+  CopyInto(*window, folder);
+  Ending end = run.WaitForEnd();
+  ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+  ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+  EXPECT_EQ(*end.exitCode, kDone);
+  EXPECT_EQ(ReadFileBytes(destination), "long");
+  RemoveCopy(folder, name);
+}
+
+// A folder over 260 characters cannot be typed (the field takes 63) but can be remembered.
+TEST_F(Robustness, LongRememberedFolder) {
+  std::wstring folder = L"E:\\LONG";
+  for (int i = 0; i < 5; ++i) folder += L"\\" + std::wstring(60, static_cast<wchar_t>(L'A' + i));
+  ASSERT_GT(folder.size(), 260u);
+  WriteBytes(folder + L"\\KEEP.TXT", "x");
+  WriteBytes(WindowsDir() + L"\\Kolvar.log", Utf8(folder) + "\r\n");
+  WriteBytes(L"D:\\DOCS\\A.ZIP", "zip");
+  WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP {C}"}));
+  auto run = Run(L"D:\\DOCS\\A.ZIP");
+  auto window = OpenCopyWindow(run);
+  ASSERT_TRUE(window) << "the launcher window did not come up";
+  EXPECT_EQ(Utf8(WindowDriver::TextOf(window->txtCopy)), Utf8(folder));
+  WindowDriver::PressEnter(window->txtCopy);
+  Ending end = run.WaitForEnd();
+  ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+  ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+  EXPECT_EQ(*end.exitCode, kDone);
+  EXPECT_EQ(ReadFileBytes(folder + L"\\A.ZIP"), "zip");
+  EXPECT_EQ(ReadFileBytes(WindowsDir() + L"\\Kolvar.log"), Utf8(folder) + "\r\n");
 }
 
 }  // namespace
