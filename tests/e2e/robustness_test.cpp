@@ -130,6 +130,11 @@ std::string Noise(size_t size) {
   return bytes;
 }
 
+// Tells how many inputs a test tried, for docs/reliability.md ("[ inputs ] n" on stdout).
+void CountInputs(size_t count) {
+  std::cout << "[ inputs   ] " << count << std::endl;
+}
+
 // Removes a copy from an earlier run and its folder, so each run starts without them.
 void RemoveCopy(const std::wstring& folder, const std::wstring& name) {
   DeleteFileW((folder + L"\\" + name).c_str());
@@ -248,6 +253,7 @@ TEST_F(Robustness, CommandLinesAreTakenAsTheyStand) {
       {"trailing backslash", L"D:\\DOCS\\", Window(L"Kolvar - ")},
   };
   for (const Case& c : cases) {
+    CountInputs(1);
     SCOPED_TRACE(c.name);
     FreshDisc();
     WriteBytes(L"D:\\Kolvar.ext", Table({"TXT " + kViewEntry}));
@@ -289,6 +295,7 @@ TEST_F(Robustness, OddTablesGiveTheirEntryOrTheWindow) {
        Window(L"Kolvar - A.TXT", {tooLong})},
   };
   for (const Case& c : cases) {
+    CountInputs(1);
     SCOPED_TRACE(c.name);
     FreshDisc();
     WriteBytes(L"D:\\Kolvar.ext", c.table);
@@ -308,6 +315,7 @@ TEST_F(Robustness, TableInTheSystemCodePage) {
       continue;
     }
     SCOPED_TRACE(Utf8(ext));
+    CountInputs(2);
     const std::wstring argument = L"D:\\DOCS\\LEVÉL." + ext;
     FreshDisc();
     WriteBytes(L"D:\\Kolvar.ext", Table({"PDF {C}", *ansi + " " + kViewEntry}));
@@ -346,6 +354,7 @@ TEST_F(Robustness, BadRecordsOfferTheDefaultFolder) {
       {"good first line, binary after it", "E:\\GAMES\r\n" + Noise(200000), L"E:\\GAMES"},
   };
   for (const Case& c : cases) {
+    CountInputs(1);
     SCOPED_TRACE(c.name);
     FreshDisc();
     WriteBytes(L"D:\\DOCS\\A.ZIP", "zip");
@@ -396,6 +405,7 @@ TEST_F(Robustness, FullDiskGivesOneReportAndLosesNothing) {
   const std::string source = Noise(8u << 20);
   const std::string earlier = "the file the user had, " + std::string(100000, 'e');
   for (bool hadEarlier : {true, false}) {
+    CountInputs(1);
     SCOPED_TRACE(hadEarlier ? "over an earlier file, overwrite answered Yes" : "a new file");
     FreshDisc();
     EmptyDriveF();
@@ -447,6 +457,7 @@ TEST_F(Robustness, FullDiskGivesOneReportAndLosesNothing) {
 
 TEST_F(Robustness, UnicodeInstallersStartFromTheirOwnFolder) {
   for (std::wstring folder : {L"D:\\ÁRVÍZ\\TŰRŐ", L"D:\\漢字😀"}) {
+    CountInputs(1);
     SCOPED_TRACE(Utf8(folder));
     FreshDisc();
     PutProbe(folder + L"\\SETUP.EXE");
@@ -476,6 +487,7 @@ TEST_F(Robustness, UnicodeFoldersAreCopiedIntoAndRemembered) {
   };
   const std::wstring record = WindowsDir() + L"\\Kolvar.log";
   for (const Case& c : cases) {
+    CountInputs(1);
     SCOPED_TRACE(Utf8(c.folder));
     FreshDisc();
     const std::string content = "archive " + Utf8(c.file);
@@ -516,6 +528,7 @@ TEST_F(Robustness, UnicodeFoldersAreCopiedIntoAndRemembered) {
 // Long paths: a destination whose full path is over 260 characters.
 
 TEST_F(Robustness, LongDestinationPath) {
+  CountInputs(1);
   // The folder field takes 63 characters; the file name makes the rest.
   const std::wstring folder = L"C:\\" + std::wstring(55, L'H');
   const std::wstring name = std::wstring(200, L'N') + L".ZIP";
@@ -539,6 +552,7 @@ TEST_F(Robustness, LongDestinationPath) {
 
 // A folder over 260 characters cannot be typed (the field takes 63) but can be remembered.
 TEST_F(Robustness, LongRememberedFolder) {
+  CountInputs(1);
   std::wstring folder = L"E:\\LONG";
   for (int i = 0; i < 5; ++i) folder += L"\\" + std::wstring(60, static_cast<wchar_t>(L'A' + i));
   ASSERT_GT(folder.size(), 260u);
