@@ -112,9 +112,11 @@ std::wstring FirstCharacters(const std::wstring& text, std::size_t count) {
   return text.substr(0, end);
 }
 
-// Binary files move through a large buffer: the copy engine reads and writes 2048 bytes at a
-// time, and a system call per block would cost more than the copying itself.
-constexpr std::size_t kBufferBytes = 1u << 20;
+// Binary files move through a buffer: the copy engine reads and writes 2048 bytes at a time,
+// and a system call per block would cost more than the copying itself. 256 KiB was the best
+// size in scripts/bench under Wine (700 MB: 1 MiB buffers took nearly twice as long, 32 KiB
+// half as long again; 128 KiB and 256 KiB were alike).
+constexpr std::size_t kBufferBytes = 1u << 18;
 
 // Using a file after it was closed is using a file number that is not open.
 HANDLE OpenOrRaise(const UniqueHandle& file) {
