@@ -212,6 +212,15 @@ TEST_F(OsContract, LargeBinaryFilesInBlocks) {
   EXPECT_TRUE(back == bytes) << "read back " << back.size() << " of " << bytes.size() << " bytes";
 }
 
+TEST_F(OsContract, StartProgramRefusals) {
+  EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOPE.EXE")); }), 53);
+  // A zero would cut the command short, and so would the system's length limit: either
+  // would start the program on another file's name.
+  EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOPE.EXE") + std::string(1, '\0') + "X"); }), 52);
+  EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOPE.EXE") + " " + std::string(33000, 'A')); }),
+            52);
+}
+
 TEST_F(OsContract, DeleteFile) {
   world->makeFile(at("GONE.TXT"), "x");
   world->makeFolder(at("SUB"));

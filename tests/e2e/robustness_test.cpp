@@ -439,7 +439,10 @@ TEST_F(Robustness, FullDiskGivesOneReportAndLosesNothing) {
 
     // Nothing left behind, nothing lost, nothing remembered.
     std::string left;
-    for (const std::wstring& name : EntriesOf(L"F:")) left += " " + Utf8(name);
+    for (const std::wstring& name : EntriesOf(L"F:")) {
+    left += ' ';
+    left += Utf8(name);
+  }
     EXPECT_EQ(left, hadEarlier ? " BIG.DAT" : "");
     if (hadEarlier) {
       EXPECT_TRUE(ReadFileBytes(L"F:\\BIG.DAT") == earlier) << "earlier file changed";

@@ -444,6 +444,9 @@ std::string SimMachine::currentDirectory() {
 
 void SimMachine::startProgram(const std::string& commandLine) {
   check("startProgram", commandLine);
+  // Windows takes at most 32,767 characters with the closing zero, and a zero ends the line.
+  if (commandLine.size() > 32766 || commandLine.find('\0') != std::string::npos)
+    Raise(err::BadFileName);
   std::string program;
   if (!commandLine.empty() && commandLine[0] == '"') {
     program = commandLine.substr(1, commandLine.find('"', 1) - 1);
