@@ -113,10 +113,10 @@ std::wstring FirstCharacters(const std::wstring& text, std::size_t count) {
 }
 
 // Binary files move through a buffer: the copy engine reads and writes 2048 bytes at a time,
-// and a system call per block would cost more than the copying itself. 256 KiB was the best
-// size in scripts/bench under Wine (700 MB: 1 MiB buffers took nearly twice as long, 32 KiB
-// half as long again; 128 KiB and 256 KiB were alike).
-constexpr std::size_t kBufferBytes = 1u << 18;
+// and a system call per block would cost more than the copying itself. 64 KiB is the piece
+// Wine's own CopyFileW moves; in scripts/bench, 256 KiB and 1 MiB buffers made the copy up to
+// twice as slow (larger writes went slower on the host), 32 KiB a little slower.
+constexpr std::size_t kBufferBytes = 1u << 16;
 
 // Using a file after it was closed is using a file number that is not open.
 HANDLE OpenOrRaise(const UniqueHandle& file) {
