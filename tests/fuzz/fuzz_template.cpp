@@ -45,7 +45,8 @@ std::size_t Count(const std::string& text, char c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The input: Windows directory, own folder, own drive, one line each; then the template.
   std::string input(reinterpret_cast<const char*>(data), size);
-  const std::string winDir = Folder(NextLine(input));
+  // The system gives the Windows directory as a full path: a drive, a colon, a backslash.
+  const std::string winDir = "C:\\" + Folder(NextLine(input));
   const std::string appDir = Folder(NextLine(input));
   // The first two characters of the own folder: never empty.
   std::string cdDrive = NoPercent(NextLine(input)).substr(0, 2);

@@ -28,7 +28,10 @@ class CreatePathTable : public LaunchFixture, public ::testing::WithParamInterfa
   // The current drive and the current directory of every drive.
   std::string Where() const {
     std::string out(1, machine.currentDrive());
-    for (char letter : {'C', 'D', 'G', 'N'}) out += " " + machine.driveDirectory(letter);
+    for (char letter : {'C', 'D', 'G', 'N'}) {
+      out += ' ';
+      out += machine.driveDirectory(letter);
+    }
     return out;
   }
 
