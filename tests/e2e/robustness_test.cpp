@@ -93,20 +93,6 @@ bool Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Names of the entries of a folder (not . and ..), for "nothing left behind".
-std::vector<std::wstring> EntriesOf(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  return names;
-}
-
 // Text in the system code page; nullopt when the code page cannot hold it.
 std::optional<std::string> InCodePage(const std::wstring& text) {
   BOOL lossy = FALSE;
@@ -388,7 +374,7 @@ ULONGLONG SizeOfDriveF() {
 }
 
 void EmptyDriveF() {
-  for (const std::wstring& name : EntriesOf(L"F:")) {
+  for (const std::wstring& name : NamesIn(L"F:")) {
     const std::wstring path = L"F:\\" + name;
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!DeleteFileW(path.c_str())) RemoveDirectoryW(path.c_str());
@@ -439,7 +425,7 @@ TEST_F(Robustness, FullDiskGivesOneReportAndLosesNothing) {
 
     // Nothing left behind, nothing lost, nothing remembered.
     std::string left;
-    for (const std::wstring& name : EntriesOf(L"F:")) {
+    for (const std::wstring& name : NamesIn(L"F:")) {
     left += ' ';
     left += Utf8(name);
   }
