@@ -10,12 +10,6 @@ namespace {
 constexpr DWORD kPollMs = 50;
 constexpr int kMessageBoxTextId = 0xFFFF;
 
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  int len = GetClassNameW(window, name, 64);
-  return std::wstring(name, len > 0 ? static_cast<size_t>(len) : 0);
-}
-
 std::wstring TextOf(HWND window) {
   int len = GetWindowTextLengthW(window);
   std::wstring text(static_cast<size_t>(len) + 1, L'\0');
@@ -26,14 +20,16 @@ std::wstring TextOf(HWND window) {
 
 struct Search {
   DWORD processId;
+  const std::wstring& windowClass;
   HWND found = nullptr;
 };
 
-BOOL CALLBACK FindBoxOfProcess(HWND window, LPARAM param) {
+BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM param) {
   auto* search = reinterpret_cast<Search*>(param);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner == search->processId && IsWindowVisible(window) && ClassOf(window) == L"#32770") {
+  if (owner == search->processId && IsWindowVisible(window) &&
+      ClassOf(window) == search->windowClass) {
     search->found = window;
     return FALSE;
   }
@@ -48,6 +44,18 @@ BOOL CALLBACK CollectButton(HWND child, LPARAM param) {
 }
 
 }  // namespace
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  int len = GetClassNameW(window, name, 64);
+  return std::wstring(name, len > 0 ? static_cast<size_t>(len) : 0);
+}
+
+HWND TopWindowOfProcess(DWORD processId, const std::wstring& windowClass) {
+  Search search{processId, windowClass};
+  EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 UniqueHandle& UniqueHandle::operator=(UniqueHandle&& other) noexcept {
   if (this != &other) {
@@ -95,16 +103,15 @@ KolvarProcess::~KolvarProcess() {
 }
 
 std::optional<MessageBoxSeen> KolvarProcess::FindMessageBox() const {
-  Search search{processId_};
-  EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&search));
-  if (!search.found) return std::nullopt;
-  HWND textControl = GetDlgItem(search.found, kMessageBoxTextId);
+  HWND found = TopWindowOfProcess(processId_, L"#32770");
+  if (!found) return std::nullopt;
+  HWND textControl = GetDlgItem(found, kMessageBoxTextId);
   if (!textControl) return std::nullopt;  // still being built
   MessageBoxSeen box;
-  box.window = search.found;
-  box.title = TextOf(search.found);
+  box.window = found;
+  box.title = TextOf(found);
   box.text = TextOf(textControl);
-  EnumChildWindows(search.found, CollectButton, reinterpret_cast<LPARAM>(&box.buttons));
+  EnumChildWindows(found, CollectButton, reinterpret_cast<LPARAM>(&box.buttons));
   return box;
 }
 

@@ -10,6 +10,11 @@
 
 namespace e2e {
 
+// The class name of a window ("#32770" for a message box).
+std::wstring ClassOf(HWND window);
+// A visible top-level window of the process with that class; null when there is none yet.
+HWND TopWindowOfProcess(DWORD processId, const std::wstring& windowClass);
+
 // Waits are generous and polled: they only guard against a hang, they measure nothing.
 inline constexpr DWORD kPatienceMs = 20000;
 

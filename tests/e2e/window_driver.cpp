@@ -15,34 +15,12 @@ constexpr DWORD kPollMs = 50;
 // while a message box is up, so only a hung Kolvar makes it run out.
 constexpr UINT kSendTimeoutMs = 5000;
 
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  int len = GetClassNameW(window, name, 64);
-  return std::wstring(name, len > 0 ? static_cast<size_t>(len) : 0);
-}
-
 LRESULT SendWithPatience(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs, &result)) {
     return -1;
   }
   return static_cast<LRESULT>(result);
-}
-
-struct WindowSearch {
-  DWORD processId;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<WindowSearch*>(param);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search->processId && IsWindowVisible(window) && ClassOf(window) == L"KolvarWindow") {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
 }
 
 BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
@@ -123,10 +101,8 @@ std::string Describe(const Rgb& colour) {
 
 std::optional<WindowDriver> WindowDriver::Find(DWORD processId, DWORD patienceMs) {
   for (DWORD waited = 0; waited <= patienceMs; waited += kPollMs) {
-    WindowSearch search{processId};
-    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
-    if (search.found) {
-      WindowDriver driver(search.found);
+    if (HWND found = TopWindowOfProcess(processId, L"KolvarWindow")) {
+      WindowDriver driver(found);
       if (driver.FindControls()) return driver;
     }
     Sleep(kPollMs);
