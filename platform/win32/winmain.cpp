@@ -6,9 +6,9 @@
 
 #include "launch/main.h"
 #include "platform/services.h"
-#include "platform/win32/gui.h"
-#include "platform/win32/win32_os.h"
-#include "platform/win32/win32_toolkit.h"
+#include "platform/win32/os/win32_os.h"
+#include "platform/win32/toolkit/gui.h"
+#include "platform/win32/toolkit/win32_toolkit.h"
 
 namespace {
 

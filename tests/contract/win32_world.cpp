@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/win32/text_convert.h"
-#include "platform/win32/win32_os.h"
+#include "platform/win32/base/text_convert.h"
+#include "platform/win32/os/win32_os.h"
 #include "tests/contract/contract_world.h"
 
 namespace kolvar::contract {

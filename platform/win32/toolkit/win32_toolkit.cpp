@@ -1,9 +1,9 @@
-#include "platform/win32/win32_toolkit.h"
+#include "platform/win32/toolkit/win32_toolkit.h"
 
 #include <windows.h>
 
-#include "platform/win32/gui.h"
-#include "platform/win32/text_convert.h"
+#include "platform/win32/base/text_convert.h"
+#include "platform/win32/toolkit/gui.h"
 
 namespace kolvar::win32 {
 

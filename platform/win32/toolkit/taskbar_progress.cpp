@@ -1,4 +1,4 @@
-#include "platform/win32/taskbar_progress.h"
+#include "platform/win32/toolkit/taskbar_progress.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/controls.h"
-#include "platform/win32/controls_base.h"
+#include "platform/win32/controls/base.h"
 
 namespace kolvar::win32 {
 

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/win32/controls_kinds.h"
-#include "platform/win32/controls_shell.h"
-#include "platform/win32/text_convert.h"
-#include "platform/win32/unique_handle.h"
+#include "platform/win32/base/text_convert.h"
+#include "platform/win32/base/unique_handle.h"
+#include "platform/win32/controls/kinds.h"
+#include "platform/win32/controls/shell.h"
 
 namespace kolvar::win32 {
 

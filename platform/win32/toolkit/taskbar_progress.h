@@ -7,7 +7,7 @@
 
 #include <shobjidl.h>
 
-#include "platform/win32/com_ptr.h"
+#include "platform/win32/base/com_ptr.h"
 
 namespace kolvar::win32 {
 

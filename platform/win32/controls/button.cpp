@@ -1,6 +1,6 @@
 // Push buttons and group frames: the system's BUTTON class.
-#include "platform/win32/controls_kinds.h"
-#include "platform/win32/text_convert.h"
+#include "platform/win32/base/text_convert.h"
+#include "platform/win32/controls/kinds.h"
 
 namespace kolvar::win32 {
 

@@ -17,7 +17,7 @@
 
 #include "platform/controls.h"
 #include "platform/errors.h"
-#include "platform/win32/controls_handles.h"
+#include "platform/win32/base/gui_handles.h"
 
 namespace kolvar::win32 {
 

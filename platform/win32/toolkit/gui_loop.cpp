@@ -2,8 +2,8 @@
 // the launcher window handled by IsDialogMessageW.
 #include <windows.h>
 
-#include "platform/win32/controls_base.h"
-#include "platform/win32/gui.h"
+#include "platform/win32/controls/base.h"
+#include "platform/win32/toolkit/gui.h"
 
 namespace kolvar::win32 {
 

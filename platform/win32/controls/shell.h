@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/win32/controls_handles.h"
+#include "platform/win32/base/gui_handles.h"
 
 namespace kolvar::win32 {
 

@@ -5,8 +5,8 @@
 
 #include <commctrl.h>
 
-#include "platform/win32/controls_kinds.h"
-#include "platform/win32/text_convert.h"
+#include "platform/win32/base/text_convert.h"
+#include "platform/win32/controls/kinds.h"
 
 namespace kolvar::win32 {
 

@@ -1,8 +1,8 @@
-#include "platform/win32/controls_window.h"
+#include "platform/win32/controls/window.h"
 
 #include "platform/errors.h"
+#include "platform/win32/base/text_convert.h"
 #include "platform/win32/resource.h"
-#include "platform/win32/text_convert.h"
 
 namespace kolvar::win32 {
 

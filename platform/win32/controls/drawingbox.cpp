@@ -2,7 +2,7 @@
 // bitmap, so a repaint (uncovering, WM_PRINTCLIENT) shows the bar again.
 #include <algorithm>
 
-#include "platform/win32/controls_kinds.h"
+#include "platform/win32/controls/kinds.h"
 
 namespace kolvar::win32 {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/controls_base.h"
+#include "platform/win32/controls/base.h"
 
 #include <algorithm>
 

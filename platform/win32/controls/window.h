@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/controls.h"
-#include "platform/win32/controls_base.h"
-#include "platform/win32/controls_handles.h"
-#include "platform/win32/taskbar_progress.h"
+#include "platform/win32/base/gui_handles.h"
+#include "platform/win32/controls/base.h"
+#include "platform/win32/toolkit/taskbar_progress.h"
 
 namespace kolvar::win32 {
 

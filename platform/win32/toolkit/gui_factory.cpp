@@ -6,9 +6,9 @@
 #include <objbase.h>
 
 #include "platform/errors.h"
-#include "platform/win32/controls_kinds.h"
-#include "platform/win32/controls_window.h"
-#include "platform/win32/gui.h"
+#include "platform/win32/controls/kinds.h"
+#include "platform/win32/controls/window.h"
+#include "platform/win32/toolkit/gui.h"
 
 namespace kolvar::win32 {
 

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "platform/errors.h"
-#include "platform/win32/text_convert.h"
-#include "platform/win32/unique_handle.h"
-#include "platform/win32/win32_error.h"
-#include "platform/win32/win32_os.h"
+#include "platform/win32/base/text_convert.h"
+#include "platform/win32/base/unique_handle.h"
+#include "platform/win32/base/win32_error.h"
+#include "platform/win32/os/win32_os.h"
 
 namespace kolvar::win32 {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/controls_shell.h"
+#include "platform/win32/controls/shell.h"
 
 #include <shellapi.h>
 
