@@ -1,5 +1,7 @@
 #include "copy/destination_record.h"
 
+#include <cstdint>
+
 #include "launch/context.h"
 #include "launch/text.h"
 #include "platform/errors.h"
@@ -13,8 +15,51 @@ std::string RecordPath() {
 
 namespace {
 
+// The user's own folder for the record: Kolvar under the local application data folder; empty
+// when the system gives no such folder.
+std::string UserRecordFolder() {
+  const std::string appData = Sys().localAppDataFolder();
+  if (appData.empty()) return {};
+  return WithBackslash(appData) + Launch().AppTitle;
+}
+
+std::string UserRecordPath() {
+  const std::string folder = UserRecordFolder();
+  if (folder.empty()) return {};
+  return folder + "\\" + Launch().AppTitle + ".log";
+}
+
+// When the record was written; files whose time cannot be read count as the oldest.
+std::int64_t WrittenAt(const std::string& path) {
+  try {
+    return Sys().lastWriteTime(path);
+  } catch (const PlatformError&) {
+    return INT64_MIN;
+  }
+}
+
+// Whether the user's record is there; a folder the system cannot search counts as none.
+bool UserRecordExists(const std::string& path) {
+  if (path.empty()) return false;
+  try {
+    return FileExists(path);
+  } catch (const PlatformError&) {
+    return false;
+  }
+}
+
+// The record to read: the Windows directory's, unless the user's own is newer. The user's is
+// only ever written where the Windows directory refused the record.
+std::string RecordToRead() {
+  const std::string windows = RecordPath();
+  const std::string user = UserRecordPath();
+  if (!UserRecordExists(user)) return windows;
+  if (!FileExists(windows)) return user;
+  return WrittenAt(user) > WrittenAt(windows) ? user : windows;
+}
+
 bool ReadRecord(std::string& last) {
-  const std::string path = RecordPath();
+  const std::string path = RecordToRead();
   if (!FileExists(path)) return false;
   try {
     last = Sys().readTextLine(path);
@@ -32,6 +77,23 @@ bool Select(DriveList& drives, DirList& folders, const std::string& drive,
     return true;
   } catch (const PlatformError&) {
     return false;
+  }
+}
+
+// Writes the record at path through a temporary file that replaces the record only once it is
+// complete, so a failure never leaves an empty record.
+void WriteRecordAt(const std::string& path, const std::string& folder) {
+  const std::string temporary = path + ".new";
+  try {
+    Sys().writeTextLine(temporary, folder);
+    Sys().replaceFile(temporary, path);
+  } catch (const PlatformError&) {
+    try {
+      Sys().deleteFile(temporary);
+    } catch (const PlatformError&) {
+      // Nothing was written.
+    }
+    throw;
   }
 }
 
@@ -54,16 +116,23 @@ void RestoreDestination(DriveList& drives, DirList& folders, TextField& folderTe
 }
 
 void WriteDestination(const std::string& folder) {
-  const std::string path = RecordPath();
-  const std::string temporary = path + ".new";
   try {
-    Sys().writeTextLine(temporary, folder);
-    Sys().replaceFile(temporary, path);
+    WriteRecordAt(RecordPath(), folder);
   } catch (const PlatformError&) {
+    // Users without administrator rights may not write into the Windows directory, and a
+    // read-only record is never replaced: the record then goes to the user's own folder.
+    const std::string userFolder = UserRecordFolder();
+    if (userFolder.empty()) throw;
     try {
-      Sys().deleteFile(temporary);
+      try {
+        Sys().makeFolder(userFolder);
+      } catch (const PlatformError&) {
+        // Usually it exists already; if it cannot be made, the write below says so.
+      }
+      WriteRecordAt(UserRecordPath(), folder);
+      return;
     } catch (const PlatformError&) {
-      // Nothing was written.
+      // Neither place takes the record: the Windows directory's failure is the one reported.
     }
     throw;
   }

@@ -28,6 +28,9 @@ class Os {
 
   // The Windows directory, whole, as the system gives it (no trailing backslash added).
   virtual std::string windowsDirectory() = 0;
+  // The user's folder for application data kept on this machine (local application data),
+  // without a trailing backslash; empty when the system has none.
+  virtual std::string localAppDataFolder() = 0;
   // Folder of the launcher's executable; a trailing backslash only at a drive root (D:\).
   virtual std::string ownFolder() = 0;
   // The title built into the program ("Kolvar").
@@ -41,6 +44,9 @@ class Os {
   // empty when none matches. Hidden, system files and folders never match.
   virtual std::string firstMatch(const std::string& path) = 0;
   virtual std::int64_t fileLength(const std::string& path) = 0;
+  // When the file was last written, as a count that grows with time: only comparisons mean
+  // anything. 53 when there is no such file.
+  virtual std::int64_t lastWriteTime(const std::string& path) = 0;
 
   // Text files: 8-bit text in the system code page on disk, UTF-8 here.
   // Opens the file, reads count characters (fewer at the end of the file), closes it.

@@ -89,6 +89,28 @@ TEST_F(OsContract, FileLength) {
   EXPECT_EQ(ErrorOf([&] { os.fileLength(at("SUB")); }), err::FileNotFound);
 }
 
+TEST_F(OsContract, LocalAppDataFolder) {
+  const std::string folder = os.localAppDataFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(world->isFolder(folder)) << folder;
+  EXPECT_NE(folder.back(), '\\') << folder;
+}
+
+TEST_F(OsContract, LastWriteTime) {
+  world->makeFile(at("OLD.LOG"), "old");
+  const std::int64_t old = os.lastWriteTime(at("OLD.LOG"));
+  os.writeTextLine(at("NEW.LOG"), "new");
+  const std::int64_t written = os.lastWriteTime(at("NEW.LOG"));
+  EXPECT_GE(written, old);
+  // A file moved into place keeps the time it was written.
+  os.replaceFile(at("NEW.LOG"), at("OLD.LOG"));
+  EXPECT_EQ(os.lastWriteTime(at("OLD.LOG")), written);
+
+  world->makeFolder(at("SUB"));
+  EXPECT_EQ(ErrorOf([&] { os.lastWriteTime(at("NONE.LOG")); }), err::FileNotFound);
+  EXPECT_EQ(ErrorOf([&] { os.lastWriteTime(at("SUB")); }), err::FileNotFound);
+}
+
 TEST_F(OsContract, TextLineRoundTrip) {
   const std::string path = at("LINE.TXT");
   os.writeTextLine(path, "C:\\VELK_CD");
@@ -214,11 +236,14 @@ TEST_F(OsContract, LargeBinaryFilesInBlocks) {
 
 TEST_F(OsContract, StartProgramRefusals) {
   EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOPE.EXE")); }), 53);
+  // A program whose folder is missing is a program not found too.
+  EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOFOLDER\\NOPE.EXE") + " /S"); }), 53);
+  const std::string quoted = std::string(1, '"').append(at("NO FOLDER\\NOPE.EXE")).append("\" /S");
+  EXPECT_EQ(ErrorOf([&] { os.startProgram(quoted); }), 53);
   // A zero would cut the command short, and so would the system's length limit: either
   // would start the program on another file's name.
   EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOPE.EXE") + std::string(1, '\0') + "X"); }), 52);
-  EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOPE.EXE") + " " + std::string(33000, 'A')); }),
-            52);
+  EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOPE.EXE") + " " + std::string(33000, 'A')); }), 52);
 }
 
 TEST_F(OsContract, DeleteFile) {

@@ -12,6 +12,7 @@ class SimWorld : public ContractWorld {
   SimWorld() {
     machine_.addDrive('C').addDrive('D').addDrive('N', sim::DriveState::NotReady);
     machine_.folder("C:\\T").folder("D:\\T").setCurrent("C:\\T");
+    machine_.setLocalAppData("C:\\Users\\T\\AppData\\Local").folder("C:\\Users\\T\\AppData\\Local");
   }
 
   Os& os() override { return machine_; }

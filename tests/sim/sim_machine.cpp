@@ -17,7 +17,9 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool HasUtf8Mark(const std::string& data) { return data.rfind("\xEF\xBB\xBF", 0) == 0; }
+bool HasUtf8Mark(const std::string& data) {
+  return data.rfind("\xEF\xBB\xBF", 0) == 0;
+}
 
 char DriveLetterOf(const std::string& fullPath) {
   return fullPath.empty() ? 0 : fullPath[0];
@@ -73,6 +75,7 @@ class SimFile : public BinaryFile {
     if (n.data.size() < position_ + count) n.data.resize(position_ + count);
     std::memcpy(n.data.data() + position_, data, count);
     position_ += count;
+    n.written = machine_.nextWriteTime();
   }
   void close() override {
     if (closed_) return;
@@ -128,6 +131,7 @@ SimMachine& SimMachine::file(const std::string& path, const std::string& content
   std::string f = full(path);
   folder(parentOf(f));
   nodes_[key(f)] = Node{f, false, hidden, system, content};
+  nodes_[key(f)].written = nextWriteTime();
   return *this;
 }
 
@@ -137,6 +141,15 @@ SimMachine& SimMachine::setWindowsDirectory(const std::string& path) {
 }
 SimMachine& SimMachine::setOwnFolder(const std::string& path) {
   ownFolder_ = path;
+  return *this;
+}
+SimMachine& SimMachine::setLocalAppData(const std::string& path) {
+  localAppData_ = path;
+  return *this;
+}
+SimMachine& SimMachine::setWriteTime(const std::string& path, std::int64_t time) {
+  Node* n = node(full(path));
+  if (n) n->written = time;
   return *this;
 }
 SimMachine& SimMachine::setCommandLine(const std::string& text) {
@@ -263,6 +276,7 @@ SimMachine::Node& SimMachine::writableFile(const std::string& path) {
   Node* n = node(f);
   if (n && n->folder) Raise(err::PermissionDenied);
   if (!n) n = &(nodes_[key(f)] = Node{f, false, false, false, ""});
+  n->written = nextWriteTime();
   return *n;
 }
 
@@ -331,6 +345,15 @@ std::int64_t SimMachine::fileLength(const std::string& path) {
   const Node* n = node(f);
   if (!n || n->folder) Raise(err::FileNotFound);
   return static_cast<std::int64_t>(n->data.size());
+}
+
+std::int64_t SimMachine::lastWriteTime(const std::string& path) {
+  check("lastWriteTime", path);
+  std::string f = full(path);
+  requireReadyDrive(f);
+  const Node* n = node(f);
+  if (!n || n->folder) Raise(err::FileNotFound);
+  return n->written;
 }
 
 std::string SimMachine::readText(const std::string& path, std::size_t count) {
@@ -402,8 +425,10 @@ void SimMachine::replaceFile(const std::string& from, const std::string& to) {
   const Node* s = node(src);
   if (!s || s->folder) Raise(err::FileNotFound);
   std::string data = s->data;
+  const std::int64_t written = s->written;  // a move keeps the time of the file moved
   Node& target = writableFile(to);
   target.data = std::move(data);
+  target.written = written;
   if (key(src) != key(target.path)) nodes_.erase(key(src));
 }
 

@@ -53,6 +53,10 @@ class SimMachine : public Os, public Toolkit {
                    bool system = false);
   SimMachine& setWindowsDirectory(const std::string& path);
   SimMachine& setOwnFolder(const std::string& path);
+  // The user's local application data folder; none ("") unless a test sets one.
+  SimMachine& setLocalAppData(const std::string& path);
+  // Sets when a file was last written; every write sets it to the next tick of a write clock.
+  SimMachine& setWriteTime(const std::string& path, std::int64_t time);
   SimMachine& setCommandLine(const std::string& text);
   // Makes the drive current and sets its directory ("D:\DEMO").
   SimMachine& setCurrent(const std::string& path);
@@ -91,12 +95,14 @@ class SimMachine : public Os, public Toolkit {
 
   // --- Os ------------------------------------------------------------------------------------
   std::string windowsDirectory() override;
+  std::string localAppDataFolder() override { return localAppData_; }
   std::string ownFolder() override;
   std::string appTitle() override { return "Kolvar"; }
   std::string fileDescription() override { return "Doranel for VELK Magazin"; }
   std::string commandLine() override;
   std::string firstMatch(const std::string& path) override;
   std::int64_t fileLength(const std::string& path) override;
+  std::int64_t lastWriteTime(const std::string& path) override;
   std::string readText(const std::string& path, std::size_t count) override;
   std::string readTextLine(const std::string& path) override;
   void writeTextLine(const std::string& path, const std::string& line) override;
@@ -132,6 +138,7 @@ class SimMachine : public Os, public Toolkit {
     bool hidden = false;
     bool system = false;
     std::string data;
+    std::int64_t written = 0;  // last write, on the machine's write clock
   };
   struct Drive {
     DriveState state = DriveState::Ready;
@@ -145,6 +152,7 @@ class SimMachine : public Os, public Toolkit {
   const Node* node(const std::string& fullPath) const;
   const Drive* drive(char letter) const;
   void check(const std::string& op, const std::string& path);
+  std::int64_t nextWriteTime() { return ++writeClock_; }
 
  private:
   static std::string key(const std::string& fullPath);
@@ -166,6 +174,8 @@ class SimMachine : public Os, public Toolkit {
   std::string windowsDirectory_ = "C:\\WINDOWS";
   std::string ownFolder_ = "D:\\";
   std::string commandLine_;
+  std::string localAppData_;
+  std::int64_t writeClock_ = 0;
   std::unique_ptr<SimControlFactory> controls_;
 };
 

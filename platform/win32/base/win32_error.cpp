@@ -8,6 +8,13 @@ namespace kolvar::win32 {
 
 namespace {
 
+// Codes that MinGW's headers do not name.
+constexpr DWORD kVirusInfected = 225;
+constexpr DWORD kVirusDeleted = 226;
+constexpr DWORD kNoSuchDevice = 433;
+constexpr DWORD kDeviceHardwareError = 483;
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
 struct Mapping {
   DWORD code;
   int number;
@@ -50,12 +57,27 @@ constexpr Mapping kMappings[] = {
     {ERROR_BAD_PATHNAME, err::PathNotFound},
     {ERROR_ALREADY_EXISTS, err::PathFileAccess},
     {ERROR_FILENAME_EXCED_RANGE, err::BadFileName},
-    // Starting something that is not a program of this machine.
-    {ERROR_BAD_EXE_FORMAT, err::InvalidArgument},
-    {ERROR_INVALID_EXE_SIGNATURE, err::InvalidArgument},
-    {ERROR_EXE_MACHINE_TYPE_MISMATCH, err::InvalidArgument},
+    // Starting something that is not a program of this machine (a 16-bit program, one built
+    // for another processor): the named file is no program that can run here.
+    {ERROR_BAD_EXE_FORMAT, err::BadFileName},
+    {ERROR_INVALID_EXE_SIGNATURE, err::BadFileName},
+    {ERROR_EXE_MACHINE_TYPE_MISMATCH, err::BadFileName},
+    // Kept from the user: a virus scanner, a policy.
+    {kVirusInfected, err::PermissionDenied},
+    {kVirusDeleted, err::PermissionDenied},
+    {ERROR_ACCESS_DISABLED_BY_POLICY, err::PermissionDenied},
+    // No more room: a disk quota, a file over the largest size the file system takes (FAT32).
+    {kDiskQuotaExceeded, err::DiskFull},
+    {ERROR_FILE_TOO_LARGE, err::DiskFull},
+    // A network that went away, a device pulled out, a disc the system cannot read.
+    {ERROR_UNEXP_NET_ERR, err::DeviceIo},
+    {ERROR_NETNAME_DELETED, err::DeviceUnavailable},
+    {kNoSuchDevice, err::DeviceUnavailable},
+    {ERROR_DEVICE_REMOVED, err::DeviceUnavailable},
+    {ERROR_UNRECOGNIZED_MEDIA, err::DiskNotReady},
+    {kDeviceHardwareError, err::DeviceIo},
     {ERROR_DIRECTORY, err::PathNotFound},
-    {740 /* ERROR_ELEVATION_REQUIRED */, err::PermissionDenied},
+    {kElevationRequired, err::PermissionDenied},
     {ERROR_UNRECOGNIZED_VOLUME, err::DiskNotReady},
     {ERROR_MEDIA_CHANGED, err::DiskNotReady},
     {ERROR_NO_MEDIA_IN_DRIVE, err::DiskNotReady},
@@ -75,6 +97,11 @@ int ErrorNumberFor(unsigned long win32Code) {
     if (m.code == win32Code) return m.number;
   }
   return err::PathFileAccess;
+}
+
+int StartErrorNumberFor(unsigned long win32Code) {
+  if (win32Code == ERROR_PATH_NOT_FOUND) return err::FileNotFound;
+  return ErrorNumberFor(win32Code);
 }
 
 void RaiseWin32(unsigned long win32Code) {

@@ -1,6 +1,9 @@
 // Win32Os: what the launcher knows about its own process, and starting and ending programs.
 #include <windows.h>
 
+#include <objbase.h>
+#include <shellapi.h>
+
 #include <string>
 #include <vector>
 
@@ -8,6 +11,8 @@
 #include "platform/win32/base/text_convert.h"
 #include "platform/win32/base/unique_handle.h"
 #include "platform/win32/base/win32_error.h"
+#include "platform/win32/os/command_line.h"
+#include "platform/win32/os/start_calls.h"
 #include "platform/win32/os/win32_os.h"
 
 namespace kolvar::win32 {
@@ -115,9 +120,106 @@ std::string Win32Os::commandLine() {
   return Narrow(p);
 }
 
+StartCalls& SystemStartCalls() {
+  static StartCalls calls{&CreateProcessW, &ShellExecuteExW, &IsWow64Process};
+  return calls;
+}
+
+namespace {
+
+std::wstring CurrentDirectoryW() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    const DWORD result = GetCurrentDirectoryW(size, buffer.data());
+    if (result == 0) RaiseLastError();
+    if (result < size) {
+      buffer.resize(result);
+      return buffer;
+    }
+    buffer.resize(result);
+  }
+}
+
+// The system's default error mode for as long as it lives. The shell may create the process
+// itself, and a started program must show the system's messages (a missing DLL, no disk in
+// the drive) that Kolvar keeps quiet for its own work.
+class DefaultErrorMode {
+ public:
+  DefaultErrorMode() : saved_(SetErrorMode(0)) {}
+  DefaultErrorMode(const DefaultErrorMode&) = delete;
+  DefaultErrorMode& operator=(const DefaultErrorMode&) = delete;
+  ~DefaultErrorMode() { SetErrorMode(saved_); }
+
+ private:
+  UINT saved_;
+};
+
+// COM for the shell's handlers, as ShellExecuteEx asks; undone only when this call did it.
+class ComForShell {
+ public:
+  ComForShell()
+      : initialised_(
+            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
+  }
+  ComForShell(const ComForShell&) = delete;
+  ComForShell& operator=(const ComForShell&) = delete;
+  ~ComForShell() {
+    if (initialised_) CoUninitialize();
+  }
+
+ private:
+  bool initialised_;
+};
+
+// A program that asks for administrator rights (its manifest, or the system's installer
+// detection for a setup program) is refused by CreateProcess; the shell starts it after the
+// elevation prompt. Program, parameters and working folder go separately; the window is
+// shown normally and nothing waits for the program.
+void StartElevated(const CommandParts& parts) {
+  const std::wstring file = ProgramFile(parts.program);
+  const std::wstring directory = CurrentDirectoryW();
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof(info);
+  // NOASYNC: the launcher ends right after this call. FLAG_NO_UI: a failure comes back here
+  // and is reported in the launcher's own words.
+  info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  info.hwnd = GetActiveWindow();  // the prompt belongs to the launcher's window, if any
+  info.lpVerb = L"runas";
+  info.lpFile = file.c_str();
+  info.lpParameters = parts.parameters.empty() ? nullptr : parts.parameters.c_str();
+  info.lpDirectory = directory.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  DWORD code = ERROR_SUCCESS;
+  {
+    ComForShell com;
+    DefaultErrorMode errorMode;
+    if (!SystemStartCalls().shellExecuteEx(&info)) code = GetLastError();
+  }
+  // The user said no at the elevation prompt: that is the user's choice, not a failure.
+  if (code == ERROR_SUCCESS || code == ERROR_CANCELLED) return;
+  Raise(StartErrorNumberFor(code));
+}
+
+}  // namespace
+
 void Win32Os::startProgram(const std::string& commandLine) {
+  StartCalls& calls = SystemStartCalls();
+  std::wstring line = Widen(commandLine);
+  CommandParts parts = SplitCommandLine(line);
+  // A 32-bit launcher on 64-bit Windows starts the system's own 64-bit programs, not the
+  // 32-bit copies the system would put in their place.
+  BOOL wow64 = FALSE;
+  if (calls.isWow64Process(GetCurrentProcess(), &wow64) && wow64) {
+    const std::wstring native = NativeSystemProgram(parts.program, Widen(windowsDirectory()), true);
+    if (native != parts.program) {
+      line = (parts.quoted ? L"\"" + native + L"\"" : native) + line.substr(parts.programEnd);
+      parts = SplitCommandLine(line);
+    }
+  }
+
   // CreateProcessW may write into the command line, so it gets its own copy.
-  std::wstring mutableLine = Widen(commandLine);
+  std::wstring mutableLine = line;
   // Windows refuses a command line over 32,767 characters with its terminating zero; Wine
   // would start the program with the line cut short, that is with another file's name.
   constexpr std::size_t kMaxCommandLine = 32767 - 1;
@@ -130,9 +232,13 @@ void Win32Os::startProgram(const std::string& commandLine) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    RaiseLastError();
+  // The program gets the system's default error mode, not the launcher's quiet one.
+  if (!calls.createProcess(nullptr, mutableLine.data(), nullptr, nullptr, FALSE,
+                           CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &process)) {
+    const DWORD code = GetLastError();
+    if (code != kElevationRequired) Raise(StartErrorNumberFor(code));
+    StartElevated(parts);
+    return;
   }
   UniqueHandle processHandle(process.hProcess);
   UniqueHandle threadHandle(process.hThread);

@@ -12,6 +12,7 @@ class Win32Os : public Os {
   Win32Os();
 
   std::string windowsDirectory() override;
+  std::string localAppDataFolder() override;
   std::string ownFolder() override;
   std::string appTitle() override { return "Kolvar"; }
   std::string fileDescription() override;
@@ -19,6 +20,7 @@ class Win32Os : public Os {
 
   std::string firstMatch(const std::string& path) override;
   std::int64_t fileLength(const std::string& path) override;
+  std::int64_t lastWriteTime(const std::string& path) override;
   std::string readText(const std::string& path, std::size_t count) override;
   std::string readTextLine(const std::string& path) override;
   void writeTextLine(const std::string& path, const std::string& line) override;

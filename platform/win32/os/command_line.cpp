@@ -1,0 +1,62 @@
+#include "platform/win32/os/command_line.h"
+
+#include <windows.h>
+
+namespace kolvar::win32 {
+
+namespace {
+
+bool IsBlank(wchar_t c) {
+  return c == L' ' || c == L'\t';
+}
+
+bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+  return a.size() == b.size() &&
+         CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+CommandParts SplitCommandLine(std::wstring_view line) {
+  CommandParts parts;
+  std::size_t end = 0;
+  if (!line.empty() && line[0] == L'"') {
+    const std::size_t close = line.find(L'"', 1);
+    const std::size_t stop = close == std::wstring_view::npos ? line.size() : close;
+    parts.program = line.substr(1, stop - 1);
+    parts.quoted = true;
+    end = close == std::wstring_view::npos ? line.size() : close + 1;
+  } else {
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    parts.program = line.substr(0, end);
+  }
+  parts.programEnd = end;
+  std::size_t rest = end;
+  while (rest < line.size() && IsBlank(line[rest])) ++rest;
+  parts.parameters = line.substr(rest);
+  return parts;
+}
+
+std::wstring ProgramFile(const std::wstring& program) {
+  const std::size_t name = program.find_last_of(L"\\/:");
+  const std::size_t dot = program.find(L'.', name == std::wstring::npos ? 0 : name + 1);
+  if (program.empty() || dot != std::wstring::npos) return program;
+  return program + L".exe";
+}
+
+std::wstring NativeSystemProgram(const std::wstring& program, std::wstring_view windowsDirectory,
+                                 bool wow64) {
+  if (!wow64) return program;
+  std::wstring_view windows = windowsDirectory;
+  while (!windows.empty() && windows.back() == L'\\') windows.remove_suffix(1);
+  if (windows.empty()) return program;
+  const std::wstring system32 = std::wstring(windows) + L"\\system32\\";
+  if (program.size() <= system32.size() ||
+      !SameIgnoringCase(std::wstring_view(program).substr(0, system32.size()), system32)) {
+    return program;
+  }
+  return std::wstring(windows) + L"\\Sysnative\\" + program.substr(system32.size());
+}
+
+}  // namespace kolvar::win32

@@ -1,0 +1,35 @@
+// Reading a command line the way the system does when it is given no program name apart, and
+// naming a program so that the system finds the file the command meant.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kolvar::win32 {
+
+struct CommandParts {
+  std::wstring program;     // the first token, without its quotes
+  bool quoted = false;      // the token was in double quotes
+  std::size_t programEnd;   // where the token ends in the line (after its closing quote)
+  std::wstring parameters;  // the rest of the line after the blanks that follow the token
+};
+
+// The program is the text in double quotes when the line starts with one (up to the closing
+// quote, or to the end), otherwise the text up to the first space or tab; this is how
+// CreateProcess reads the first token. The parameters are the rest, unchanged, without the
+// blanks that separate them from the program.
+CommandParts SplitCommandLine(std::wstring_view line);
+
+// The file the system starts for a program token: ".exe" is added to a name without an
+// extension, as CreateProcess does.
+std::wstring ProgramFile(const std::wstring& program);
+
+// For a 32-bit process on 64-bit Windows (wow64), a program in system32 of the Windows
+// directory is named through "Sysnative": the system would otherwise redirect it to the 32-bit
+// system folder, SysWOW64. Every other program, and every program of a process that is not
+// redirected, stays as it is. Case does not matter.
+std::wstring NativeSystemProgram(const std::wstring& program, std::wstring_view windowsDirectory,
+                                 bool wow64);
+
+}  // namespace kolvar::win32
