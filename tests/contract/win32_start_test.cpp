@@ -190,6 +190,24 @@ TEST_F(StartSeam, TheElevatedProgramStartsInTheCurrentFolder) {
   EXPECT_EQ(side.file, L"SETUP.EXE");
 }
 
+// An unquoted program with blanks in it is the program the system found, piece by piece.
+TEST_F(StartSeam, TheShellGetsTheProgramTheSystemFound) {
+  const std::string root = world->root();
+  world->makeFolder(root + "\\MY DISC");
+  world->makeFile(root + "\\MY DISC\\SETUP.EXE", "MZ");
+  side.createError = win32::kElevationRequired;
+  os.startProgram(root + "\\MY DISC\\SETUP.EXE  /S ");
+  EXPECT_EQ(side.file, Widen(root + "\\MY DISC\\SETUP.EXE"));
+  EXPECT_EQ(side.parameters, L"/S ");
+
+  world->makeFile(root + "\\MY.EXE", "MZ");  // the system tries this one first
+  side = SystemSide{};
+  side.createError = win32::kElevationRequired;
+  os.startProgram(root + "\\MY DISC\\SETUP.EXE  /S ");
+  EXPECT_EQ(side.file, Widen(root + "\\MY.exe"));
+  EXPECT_EQ(side.parameters, L"DISC\\SETUP.EXE  /S ");
+}
+
 TEST_F(StartSeam, WhatTheElevationEndsIn) {
   const struct {
     DWORD shellError;

@@ -38,6 +38,25 @@ CommandParts SplitCommandLine(std::wstring_view line) {
   return parts;
 }
 
+CommandParts ProgramAsFound(std::wstring_view line,
+                            const std::function<bool(const std::wstring&)>& isFile) {
+  if (line.empty() || line[0] == L'"') return SplitCommandLine(line);
+  for (std::size_t end = 0; end <= line.size(); ++end) {
+    if (end < line.size() && !IsBlank(line[end])) continue;
+    if (end == 0 || IsBlank(line[end - 1])) continue;  // a run of blanks ends no piece
+    const std::wstring program(line.substr(0, end));
+    if (!isFile(ProgramFile(program))) continue;
+    CommandParts parts;
+    parts.program = program;
+    parts.programEnd = end;
+    std::size_t rest = end;
+    while (rest < line.size() && IsBlank(line[rest])) ++rest;
+    parts.parameters = line.substr(rest);
+    return parts;
+  }
+  return SplitCommandLine(line);
+}
+
 std::wstring ProgramFile(const std::wstring& program) {
   const std::size_t name = program.find_last_of(L"\\/:");
   const std::size_t dot = program.find(L'.', name == std::wstring::npos ? 0 : name + 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ struct CommandParts {
 // CreateProcess reads the first token. The parameters are the rest, unchanged, without the
 // blanks that separate them from the program.
 CommandParts SplitCommandLine(std::wstring_view line);
+
+// The program CreateProcess finds for the line. An unquoted line with blanks in its program
+// is read piece by piece, as the system does: "D:\MY DISC\SETUP.EXE /S" is D:\MY.exe when
+// that file exists (isFile), otherwise D:\MY DISC\SETUP.EXE, and so on up to the first
+// token alone when no piece names a file.
+CommandParts ProgramAsFound(std::wstring_view line,
+                            const std::function<bool(const std::wstring&)>& isFile);
 
 // The file the system starts for a program token: ".exe" is added to a name without an
 // extension, as CreateProcess does.

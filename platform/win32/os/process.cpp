@@ -176,7 +176,11 @@ class ComForShell {
 // detection for a setup program) is refused by CreateProcess; the shell starts it after the
 // elevation prompt. Program, parameters and working folder go separately; the window is
 // shown normally and nothing waits for the program.
-void StartElevated(const CommandParts& parts) {
+void StartElevated(std::wstring_view line) {
+  const CommandParts parts = ProgramAsFound(line, [](const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  });
   const std::wstring file = ProgramFile(parts.program);
   const std::wstring directory = CurrentDirectoryW();
   SHELLEXECUTEINFOW info{};
@@ -206,7 +210,7 @@ void StartElevated(const CommandParts& parts) {
 void Win32Os::startProgram(const std::string& commandLine) {
   StartCalls& calls = SystemStartCalls();
   std::wstring line = Widen(commandLine);
-  CommandParts parts = SplitCommandLine(line);
+  const CommandParts parts = SplitCommandLine(line);
   // A 32-bit launcher on 64-bit Windows starts the system's own 64-bit programs, not the
   // 32-bit copies the system would put in their place.
   BOOL wow64 = FALSE;
@@ -214,7 +218,6 @@ void Win32Os::startProgram(const std::string& commandLine) {
     const std::wstring native = NativeSystemProgram(parts.program, Widen(windowsDirectory()), true);
     if (native != parts.program) {
       line = (parts.quoted ? L"\"" + native + L"\"" : native) + line.substr(parts.programEnd);
-      parts = SplitCommandLine(line);
     }
   }
 
@@ -237,7 +240,7 @@ void Win32Os::startProgram(const std::string& commandLine) {
                            CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &process)) {
     const DWORD code = GetLastError();
     if (code != kElevationRequired) Raise(StartErrorNumberFor(code));
-    StartElevated(parts);
+    StartElevated(line);
     return;
   }
   UniqueHandle processHandle(process.hProcess);
