@@ -46,6 +46,10 @@ TEST_P(RecordRefused, GoesToTheUsersFolderWithoutAReport) {
   // No temporary record left in either place.
   EXPECT_FALSE(machine.exists(kRecordFile + ".new"));
   EXPECT_FALSE(machine.exists(kUserRecord + ".new"));
+  // The next start offers the folder of this copy.
+  UnloadFrmStart();
+  ASSERT_EQ(Open("D:\\B.PDF", "{C}"), "returned");
+  EXPECT_EQ(f().txtCopy->text(), kFolder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RecordRefused,
