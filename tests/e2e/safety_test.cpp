@@ -38,8 +38,7 @@ void ExpectOneStart(const std::wstring& commandLine, const std::wstring& current
 }
 
 // One box with this title and text and an OK button, answered with OK.
-void ExpectBoxAndAnswer(KolvarProcess& process, const std::string& title,
-                        const std::string& text) {
+void ExpectBoxAndAnswer(KolvarProcess& process, const std::string& title, const std::string& text) {
   auto box = process.WaitForMessageBox();
   ASSERT_TRUE(box) << "no message box came up";
   EXPECT_EQ(Utf8(box->title), title);
@@ -73,9 +72,9 @@ void TypeFolder(WindowDriver& w, const std::wstring& folder) {
 // first. The decoy is no program, so starting it would end in a report instead of the probe.
 TEST_F(Safety, LauncherFolderWithASpaceRunsTheProgramNamedAtOnceAndFromTheWindow) {
   struct Row {
-    const char* line;           // the table line for TXT beside the launcher
-    std::wstring shown;         // the command the window shows ("" for a direct start)
-    std::wstring started;       // the probe's command line
+    const char* line;      // the table line for TXT beside the launcher
+    std::wstring shown;    // the command the window shows ("" for a direct start)
+    std::wstring started;  // the probe's command line
     std::wstring currentDir;
   };
   const Row rows[] = {
@@ -132,9 +131,9 @@ TEST_F(Safety, CopyUnderANameThatIsNotAPlainFileIsRefused) {
     std::wstring argument;  // Kolvar's argument
   };
   const Row rows[] = {
-      {L"D:\\DOCS\\B.DOC", L"D:\\DOCS\\B.DOC."},        // Windows drops the dot
-      {L"D:\\DOCS\\B.DOC", L"D:\\DOCS\\B.DOC..."},      // and all of them
-      {L"D:\\DOCS\\NUL.TXT", L"D:\\DOCS\\NUL.TXT"},     // a device, whatever the disc holds
+      {L"D:\\DOCS\\B.DOC", L"D:\\DOCS\\B.DOC."},     // Windows drops the dot
+      {L"D:\\DOCS\\B.DOC", L"D:\\DOCS\\B.DOC..."},   // and all of them
+      {L"D:\\DOCS\\NUL.TXT", L"D:\\DOCS\\NUL.TXT"},  // a device, whatever the disc holds
       {L"D:\\DOCS\\com1.doc", L"D:\\DOCS\\com1.doc"},
   };
   for (const Row& row : rows) {

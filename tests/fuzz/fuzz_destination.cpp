@@ -112,10 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Letters and digits with at most one dot inside, in a folder of such names under "C:\",
     // are never refused unless they name a device.
     const auto dot = name.find('.');
-    const bool plainName =
-        dot == std::string::npos
-            ? PlainName(name)
-            : PlainName(name.substr(0, dot)) && PlainName(name.substr(dot + 1));
+    const bool plainName = dot == std::string::npos
+                               ? PlainName(name)
+                               : PlainName(name.substr(0, dot)) && PlainName(name.substr(dot + 1));
     std::string levels = folder.size() > 3 ? folder.substr(3) : "";
     for (char& c : levels)
       if (c == '\\') c = '_';
