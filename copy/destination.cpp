@@ -66,7 +66,9 @@ bool IsDeviceName(const std::string& name) {
 Destination BuildDestination(const std::string& folder, const std::string& name) {
   if (!FolderIsUsable(folder)) return {DestinationCheck::BadFolder, ""};
   if (!NameIsUsable(name)) return {DestinationCheck::BadName, ""};
-  return {DestinationCheck::Ok, WithBackslash(folder) + name};
+  // A folder ending in "/" ends in a separator already ("/" + "\" would open a network path).
+  const bool separatorLast = !folder.empty() && folder.back() == '/';
+  return {DestinationCheck::Ok, (separatorLast ? folder : WithBackslash(folder)) + name};
 }
 
 }  // namespace kolvar

@@ -14,7 +14,7 @@ enum class DestinationCheck {
 
 struct Destination {
   DestinationCheck check = DestinationCheck::Ok;
-  std::string path;  // folder + "\" + name, one backslash between them; empty when refused
+  std::string path;  // folder + "\" + name, one separator between them; empty when refused
 };
 
 // The destination of the file named name in folder (the trimmed folder text).

@@ -53,14 +53,18 @@ std::string ReplaceFirst(const std::string& text, const std::string& lowerPlaceh
                          const std::string& value) {
   auto at = LowerAscii(text).find(lowerPlaceholder);
   if (at == std::string::npos) return text;
-  return PutFolder(text, at, lowerPlaceholder.size(), value);
+  return text.substr(0, at) + value + text.substr(at + lowerPlaceholder.size());
 }
 
 }  // namespace
 
 std::string CompleteProgPart(const std::string& progPart, const std::string& winDir,
                              const std::string& cdDrive, const std::string& appDir) {
-  std::string prog = ReplaceFirst(progPart, "%windir%\\", winDir);
+  std::string prog = progPart;
+  const std::string windir = "%windir%\\";
+  if (auto at = LowerAscii(prog).find(windir); at != std::string::npos)
+    prog = PutFolder(prog, at, windir.size(), winDir);
+  // The own drive is two characters ("D:"): never a space to guard.
   prog = ReplaceFirst(prog, "%cd%:", cdDrive);
   if (!prog.empty() && prog.find('\\') == std::string::npos) prog = PutFolder(prog, 0, 0, appDir);
   return prog;

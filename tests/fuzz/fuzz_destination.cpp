@@ -32,7 +32,9 @@ std::vector<std::string> WindowsReading(std::string path) {
     at = 2;
   }
   const std::size_t roots = out.size();
-  if (at < path.size() && path[at] == '\\') out.push_back("\\");  // rooted, not relative
+  // Rooted on the current drive or on a drive, not relative (a share is always rooted).
+  if (out.empty() || out[0] != "\\\\")
+    if (at < path.size() && path[at] == '\\') out.push_back("\\");
   const std::size_t fixed = out.size();
   const bool endsInSeparator = !path.empty() && path.back() == '\\';
   std::vector<std::string> segments;
@@ -130,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  d.path.size() == folder.size() + 1 + name.size(),
              d.path);
   // The copy lands directly in the folder, under the name the user saw.
-  std::vector<std::string> expected = WindowsReading(folder + "\\");
+  // The folder as a folder: with a separator at its end ("\\" alone is not a share).
+  const bool separatorLast = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+  std::vector<std::string> expected = WindowsReading(separatorLast ? folder : folder + "\\");
   expected.push_back(Lower(name));
   const std::vector<std::string> landed = WindowsReading(d.path);
   FUZZ_CHECK(landed == expected, "folder " + folder + " name " + name + ": " + Join(landed) +

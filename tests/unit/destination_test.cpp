@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"Plain", "C:\\VELK_CD", "D:\\DOCS\\B.DOC", kOk, "C:\\VELK_CD\\B.DOC"},
         DestinationCase{"FolderWithBackslash", "D:\\Games\\", "D:\\A.ZIP", kOk, "D:\\Games\\A.ZIP"},
         DestinationCase{"DriveRoot", "C:", "D:\\A.ZIP", kOk, "C:\\A.ZIP"},
+        DestinationCase{"FolderEndingInSlash", "C:\\OUT/", "D:\\A.ZIP", kOk, "C:\\OUT/A.ZIP"},
+        DestinationCase{"LoneSlashIsNoShare", "/", "D:\\A.ZIP", kOk, "/A.ZIP"},
         DestinationCase{"FolderWithSpace", "C:\\My Games", "D:\\A.ZIP", kOk, "C:\\My Games\\A.ZIP"},
         DestinationCase{"LeadingDotName", "C:\\X", "D:\\X\\.CONFIG", kOk, "C:\\X\\.CONFIG"},
         // The name is what follows the last separator of either kind.
