@@ -123,6 +123,16 @@ TEST_F(Safety, CopyOfAnArgumentWithSlashesLandsInTheChosenFolder) {
   EXPECT_EQ(NamesIn(L"D:\\DOCS"), std::vector<std::wstring>{L"B.DOC"});
 }
 
+// The installer shortcut names the file after the last separator of either kind, and starts it
+// from the folder before that separator.
+TEST_F(Safety, InstallerAfterASlashStartsFromItsOwnFolder) {
+  PutProbe(L"D:\\DISK1\\SETUP.EXE");
+  KolvarProcess run(kolvar_, L" D:\\DISK1/SETUP.EXE", kLauncherCurrentDir);
+  ASSERT_TRUE(run.started()) << run.startError();
+  ExpectEndWithoutBox(run, kExitDone);
+  ExpectOneStart(L"D:\\DISK1/SETUP.EXE", L"D:\\DISK1");
+}
+
 // A name Windows reads as another file or as a device: refused before the overwrite question,
 // nothing written, the window waits.
 TEST_F(Safety, CopyUnderANameThatIsNotAPlainFileIsRefused) {
