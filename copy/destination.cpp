@@ -24,15 +24,6 @@ bool IsRefusedInName(char c) {
   }
 }
 
-bool FolderIsUsable(const std::string& folder) {
-  for (std::size_t i = 0; i < folder.size(); ++i) {
-    if (IsRefusedInName(folder[i])) return false;
-    // A colon belongs after the drive letter only; elsewhere it names a stream or a device.
-    if (folder[i] == ':' && i != 1) return false;
-  }
-  return true;
-}
-
 bool NameIsUsable(const std::string& name) {
   if (name.empty()) return false;
   for (char c : name) {
@@ -46,6 +37,15 @@ bool NameIsUsable(const std::string& name) {
 }
 
 }  // namespace
+
+bool IsUsableFolderText(const std::string& folder) {
+  for (std::size_t i = 0; i < folder.size(); ++i) {
+    if (IsRefusedInName(folder[i])) return false;
+    // A colon belongs after the drive letter only; elsewhere it names a stream or a device.
+    if (folder[i] == ':' && i != 1) return false;
+  }
+  return true;
+}
 
 bool IsDeviceName(const std::string& name) {
   // The part before the first dot, without the spaces and dots Windows drops.
@@ -64,7 +64,7 @@ bool IsDeviceName(const std::string& name) {
 }
 
 Destination BuildDestination(const std::string& folder, const std::string& name) {
-  if (!FolderIsUsable(folder)) return {DestinationCheck::BadFolder, ""};
+  if (!IsUsableFolderText(folder)) return {DestinationCheck::BadFolder, ""};
   if (!NameIsUsable(name)) return {DestinationCheck::BadName, ""};
   // A folder ending in "/" ends in a separator already ("/" + "\" would open a network path).
   const bool separatorLast = !folder.empty() && folder.back() == '/';

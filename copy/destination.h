@@ -20,6 +20,10 @@ struct Destination {
 // The destination of the file named name in folder (the trimmed folder text).
 Destination BuildDestination(const std::string& folder, const std::string& name);
 
+// False when the folder text holds a character Windows refuses in a path (? " < > | * or a
+// control character, or a colon after the drive's).
+bool IsUsableFolderText(const std::string& folder);
+
 // True when Windows takes name as a device (NUL, CON, COM1, LPT1, ...) in any folder: any
 // case, with or without an extension, with trailing spaces or dots.
 bool IsDeviceName(const std::string& name);
