@@ -53,8 +53,9 @@ void ExpectWindowWaitsThenExit(KolvarProcess& process, WindowDriver& w) {
   for (DWORD waited = 0; !IsWindowEnabled(w.btnExit) && waited < kPatienceMs; waited += 50)
     Sleep(50);
   ASSERT_TRUE(IsWindowEnabled(w.btnExit)) << "the controls did not come back";
+  // Stop is hidden after Exit is enabled: wait for it rather than race it.
+  EXPECT_TRUE(WindowDriver::WaitForVisible(w.btnStop, false, kPatienceMs));
   EXPECT_TRUE(IsWindowEnabled(w.txtCopy));
-  EXPECT_FALSE(IsWindowVisible(w.btnStop));
   Ending still = process.WaitForEnd(500);
   ASSERT_FALSE(still.exitCode) << "Kolvar ended with " << *still.exitCode;
   ASSERT_FALSE(still.box) << "unexpected " << Describe(*still.box);
