@@ -29,10 +29,6 @@ bool StartsWithDriveRoot(const std::string& path) {
 
 int CreateFolderPath(std::string& path) {
   path = WithBackslash(path);
-  // Only an absolute path names the folders to make; anything else (games\x, \\server\share)
-  // would be read from an arbitrary drive.
-  if (!StartsWithDriveRoot(path)) return err::PathNotFound;
-
   const std::string saved = Sys().currentDirectory();
   // Each drive keeps a directory of its own: the target drive's is put back too.
   std::string savedTarget;
@@ -45,6 +41,10 @@ int CreateFolderPath(std::string& path) {
   };
 
   Attempt(error, [&] { Sys().changeDrive(path); });
+  // The drive change answers for a text that names no drive (\\server\share, a first letter
+  // without a drive: 68, or a drive not ready: 71). On a drive that exists, only an absolute
+  // path names the folders to make: games\x would make "es" in the root of drive G.
+  if (error == 0 && !StartsWithDriveRoot(path)) error = err::PathNotFound;
   if (error == 0) {
     savedTarget = Sys().currentDirectory();
     Attempt(error, [] { Sys().changeDirectory("\\"); });

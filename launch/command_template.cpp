@@ -1,5 +1,8 @@
 #include "launch/command_template.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "launch/context.h"
 #include "launch/error_texts.h"
 #include "launch/handover.h"
@@ -17,6 +20,35 @@ CommandTemplate SplitTemplate(const std::string& tmpl) {
 
 namespace {
 
+// True when position at lies between a pair of the author's double quotes.
+bool InsideQuotes(const std::string& text, std::size_t at) {
+  return std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '"') % 2 == 1;
+}
+
+// Puts folder in place of the length characters at position at. A folder with a space in it
+// would split the word it starts into two, and Windows would then look for a program named by
+// the first piece (D:\MY.exe for D:\MY DISC\viewer.exe), so the folder and the rest of that
+// word go in double quotes; a word the author quoted keeps its quotes around the whole.
+std::string PutFolder(const std::string& text, std::size_t at, std::size_t length,
+                      const std::string& folder) {
+  const std::string before = text.substr(0, at);
+  const std::string rest = text.substr(at + length);
+  if (folder.find(' ') == std::string::npos || InsideQuotes(text, at))
+    return before + folder + rest;
+  std::string word, after;
+  if (!rest.empty() && rest[0] == '"') {
+    const auto close = rest.find('"', 1);
+    word = rest.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    after = close == std::string::npos ? "" : rest.substr(close + 1);
+  } else {
+    // Windows ends the program's name at a space or a tab.
+    const auto space = rest.find_first_of(" \t");
+    word = rest.substr(0, space);
+    after = space == std::string::npos ? "" : rest.substr(space);
+  }
+  return before + "\"" + folder + word + "\"" + after;
+}
+
 std::string ReplaceFirst(const std::string& text, const std::string& lowerPlaceholder,
                          const std::string& value) {
   auto at = LowerAscii(text).find(lowerPlaceholder);
@@ -28,9 +60,13 @@ std::string ReplaceFirst(const std::string& text, const std::string& lowerPlaceh
 
 std::string CompleteProgPart(const std::string& progPart, const std::string& winDir,
                              const std::string& cdDrive, const std::string& appDir) {
-  std::string prog = ReplaceFirst(progPart, "%windir%\\", winDir);
+  std::string prog = progPart;
+  const std::string windir = "%windir%\\";
+  if (auto at = LowerAscii(prog).find(windir); at != std::string::npos)
+    prog = PutFolder(prog, at, windir.size(), winDir);
+  // The own drive is two characters ("D:"): never a space to guard.
   prog = ReplaceFirst(prog, "%cd%:", cdDrive);
-  if (!prog.empty() && prog.find('\\') == std::string::npos) prog = appDir + prog;
+  if (!prog.empty() && prog.find('\\') == std::string::npos) prog = PutFolder(prog, 0, 0, appDir);
   return prog;
 }
 

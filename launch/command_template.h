@@ -13,7 +13,9 @@ struct CommandTemplate {
 CommandTemplate SplitTemplate(const std::string& tmpl);
 
 // Puts winDir in place of the first "%windir%\", then cdDrive in place of the first "%cd%:"
-// (both found in any case), and puts a bare program name into appDir.
+// (both found in any case), and puts a bare program name into appDir. Where a folder put in
+// holds a space, it goes in double quotes together with the rest of the word it begins, so the
+// program named is the program that runs.
 std::string CompleteProgPart(const std::string& progPart, const std::string& winDir,
                              const std::string& cdDrive, const std::string& appDir);
 

@@ -7,8 +7,8 @@ namespace kolvar {
 
 struct LaunchContext {
   std::string CmdLine;  // the argument, trimmed: the path of one file on the disc
-  std::string CmdDir;   // CmdLine up to and including its last backslash; may be empty
-  std::string CmdFile;  // CmdLine after its last backslash
+  std::string CmdDir;   // CmdLine up to and including its last "\" or "/"; may be empty
+  std::string CmdFile;  // CmdLine after its last "\" or "/"
   std::string AppTitle;
   // Derived by Main for the later steps.
   std::string Ext;      // text after the first dot of CmdFile

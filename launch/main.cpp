@@ -15,6 +15,13 @@ bool IsInstaller(const std::string& cmdFile) {
   return name == "setup.exe" || name == "install.exe";
 }
 
+void SplitCmdLine(const std::string& cmdLine, std::string& cmdDir, std::string& cmdFile) {
+  // Windows takes "/" as a folder separator too: D:\a/../B.DOC names the file B.DOC.
+  const auto last = cmdLine.find_last_of("\\/");
+  cmdDir = last == std::string::npos ? "" : cmdLine.substr(0, last + 1);
+  cmdFile = last == std::string::npos ? cmdLine : cmdLine.substr(last + 1);
+}
+
 namespace {
 
 // Starts the installer from its own folder; never returns.
@@ -49,9 +56,7 @@ void Main() {
     EndProgram(exitcode::Usage);
   }
 
-  auto lastSlash = c.CmdLine.rfind('\\');
-  c.CmdDir = lastSlash == std::string::npos ? "" : c.CmdLine.substr(0, lastSlash + 1);
-  c.CmdFile = lastSlash == std::string::npos ? c.CmdLine : c.CmdLine.substr(lastSlash + 1);
+  SplitCmdLine(c.CmdLine, c.CmdDir, c.CmdFile);
   auto dot = c.CmdFile.find('.');
   c.Ext = dot == std::string::npos ? "" : c.CmdFile.substr(dot + 1);
 

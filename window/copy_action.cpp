@@ -1,5 +1,6 @@
 #include "copy/copy_engine.h"
 #include "copy/create_path.h"
+#include "copy/destination.h"
 #include "copy/destination_record.h"
 #include "launch/context.h"
 #include "launch/error_texts.h"
@@ -22,11 +23,25 @@ void FrmStart::btnCopy_Click() {
   LaunchContext& c = Launch();
   const std::string& source = c.CmdLine;
   const std::string folder = Trim(txtCopy->text());
-  const std::string destination = WithBackslash(folder) + c.CmdFile;
+  const Destination checked = BuildDestination(folder, c.CmdFile);
+  const std::string& destination = checked.path;
 
   if (!FileExists(source)) {
     Ui().messageBox("Nem találom a file-t a CD-n!", mb::Exclamation, "Hiba!");
     EndProgram(exitcode::AfterError);
+  }
+  // A folder Windows cannot take as a name fails as its creation would; a name that would
+  // land elsewhere, or on a device, is refused before anything is asked or written.
+  if (checked.check == DestinationCheck::BadFolder) {
+    ErrorReport(ReportForm::FolderFailure, err::BadFileName);
+    BackToIdle();
+    return;
+  }
+  if (checked.check == DestinationCheck::BadName) {
+    Ui().messageBox("Ezen a néven nem tudom a file-t a könyvtárba másolni!", mb::Exclamation,
+                    "Hiba");
+    BackToIdle();
+    return;
   }
   if (FileExists(destination) && Ui().messageBox("A file már létezik. Felülírjam?",
                                                  mb::YesNoQuestion, c.AppTitle) != mb::Yes) {

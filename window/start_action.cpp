@@ -1,3 +1,4 @@
+#include "copy/destination.h"
 #include "launch/context.h"
 #include "launch/error_texts.h"
 #include "launch/text.h"
@@ -30,7 +31,8 @@ void FrmStart::btnStart_Click() {
   if (at != std::string::npos) {
     const std::string folder = Trim(txtCopy->text());
     std::string path = folder;
-    if (int rc = CreatePath(path); rc != 0) {
+    // A folder text Windows cannot take as a name fails as its creation does there.
+    if (int rc = IsUsableFolderText(folder) ? CreatePath(path) : err::BadFileName; rc != 0) {
       ErrorReport(ReportForm::FolderFailure, rc);
       EnableAgain();
       return;

@@ -150,6 +150,43 @@ TEST_F(OsContract, ReadTextLineTakesTheFirstLine) {
   EXPECT_EQ(ErrorOf([&] { os.readTextLine(at("NONE.TXT")); }), err::FileNotFound);
 }
 
+// Records and tables of any bytes behind a UTF-8 byte-order mark: the reading never fails on
+// them, never returns a line break inside the line, gives well-formed UTF-8 back exactly, and
+// keeps the well-formed start of a text whose end is not.
+TEST_F(OsContract, TextBehindAByteOrderMarkDecodesSafely) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    std::string after;  // the bytes behind the mark
+    std::string line;   // the first line read, or the start it must keep when kept is true
+    bool prefixOnly;
+  } cases[] = {
+      {"C:\\GAMES", "C:\\GAMES", false},
+      {"C:\\\xC5\x90SZI\r\nsecond", "C:\\\xC5\x90SZI", false},  // a letter of two bytes
+      {"C:\\\xE6\xBC\xA2\xF0\x9F\x98\x80\n", "C:\\\xE6\xBC\xA2\xF0\x9F\x98\x80", false},
+      {"\r\nC:\\X", "", false},                  // an empty first line
+      {mark + "C:\\X", mark + "C:\\X", false},   // a second mark is a character
+      {"C:\\A\xC3", "C:\\A", true},              // cut inside a character
+      {"C:\\A\xFF\xFE\x80\r\n", "C:\\A", true},  // bytes UTF-8 never holds
+      {"C:\\A\xED\xA0\x80", "C:\\A", true},      // a lone surrogate's bytes
+      {"C:\\A\xC3\r\nB", "C:\\A", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    world->makeFile(at("R.LOG"), mark + c.after);
+    std::string line;
+    ASSERT_EQ(ErrorOf([&] { line = os.readTextLine(at("R.LOG")); }), 0);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    if (c.prefixOnly) {
+      EXPECT_EQ(line.substr(0, c.line.size()), c.line);
+    } else {
+      EXPECT_EQ(line, c.line);
+    }
+    std::string text;
+    ASSERT_EQ(ErrorOf([&] { text = os.readText(at("R.LOG"), 1000); }), 0);
+    EXPECT_EQ(text.substr(0, c.line.size()), c.line);
+  }
+}
+
 TEST_F(OsContract, ReadTextReadsUpToCountCharacters) {
   world->makeFile(at("T.EXT"), "ZIP unzip {CT}\r\nTXT notepad\r\n");
   EXPECT_EQ(os.readText(at("T.EXT"), 3), "ZIP");

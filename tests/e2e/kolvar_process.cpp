@@ -81,7 +81,9 @@ std::string Describe(const MessageBoxSeen& box) {
 
 KolvarProcess::KolvarProcess(const std::wstring& exe, const std::wstring& argumentTail,
                              const std::wstring& currentDir) {
-  std::wstring commandLine = exe + argumentTail;
+  // Quoted when its folder holds a space, as the shell starts a program.
+  std::wstring commandLine =
+      (exe.find(L' ') == std::wstring::npos ? exe : L"\"" + exe + L"\"") + argumentTail;
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};

@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::string trimmed = Trimmed(commandLine);
-  const std::string file = trimmed.substr(trimmed.rfind('\\') + 1);
+  // The name follows the last separator: Windows takes "/" as one too.
+  const std::string file = trimmed.substr(trimmed.find_last_of("\\/") + 1);
   const bool installer = kolvar::IsInstaller(file);
 
   FUZZ_CHECK(returned || exitCode == 0 || exitCode == 1 || exitCode == 2,

@@ -1,7 +1,8 @@
 // CreateFolderPath on any text, on a simulated machine with drives C and D (and E, not
 // ready), some folders and a file: it returns 0 or a known error number, leaves the current
 // drive and every drive's current directory as they were, creates nothing unless the text is
-// an absolute path, and on success the folder exists.
+// an absolute path (any other text gets the drive change's number, or 76 on a drive that
+// exists), and on success the folder exists.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -54,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(m.driveDirectory('D') == dirD, "D: " + m.driveDirectory('D'));
   const bool bareDrive = text.size() == 2 && text[1] == ':' && StartsWithDriveRoot(text + "\\");
   if (!StartsWithDriveRoot(text) && !bareDrive) {
-    FUZZ_CHECK(result == 76, "result " + std::to_string(result) + " for " + text);
+    // The drive change answers first: C and D exist, E is not ready, nothing else is a drive.
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const int expected = first == 'C' || first == 'D' ? 76 : first == 'E' ? 71 : 68;
+    FUZZ_CHECK(result == expected, "result " + std::to_string(result) + " for " + text);
     FUZZ_CHECK(m.dump() == before, "created from " + text + ":\n" + m.dump());
   }
   // Whatever the walk made lies on the drive the text names.

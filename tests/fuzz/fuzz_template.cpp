@@ -76,8 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (hasWin || hasCd) FUZZ_CHECK(removed >= 2, done);
   if (hasWin && hasCd) FUZZ_CHECK(removed == 4, done);
   if (hasCd && !hasWin) FUZZ_CHECK(removed == 2, done);
+  // A bare name goes into the own folder; a folder with a space is quoted with the name.
+  const bool bare = prog.find('\\') == std::string::npos;
+  const bool quoted = appDir.find(' ') != std::string::npos;
   if (!hasWin && !hasCd)
-    FUZZ_CHECK(done == prog || (prog.find('\\') == std::string::npos && done == appDir + prog),
+    FUZZ_CHECK(done == prog || (bare && !quoted && done == appDir + prog) ||
+                   (bare && quoted && done.rfind("\"" + appDir, 0) == 0),
                done);
   if (hasWin) FUZZ_CHECK(done.find(winDir) != std::string::npos, done);
   return 0;

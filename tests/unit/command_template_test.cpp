@@ -105,7 +105,29 @@ INSTANTIATE_TEST_SUITE_P(
         // The own-folder rule looks at the completed text.
         CompleteCase{"DriveWithoutBackslashIsBare", "%cd%:viewer.exe", "C:\\WINDOWS\\",
                      "E:", "E:\\START\\", "E:\\START\\E:viewer.exe"},
-        CompleteCase{"Empty", "", "C:\\WINDOWS\\", "D:", "D:\\", ""}),
+        CompleteCase{"Empty", "", "C:\\WINDOWS\\", "D:", "D:\\", ""},
+        // A folder put in front of a name that holds a space goes in quotes with the rest of
+        // the word, or Windows would look for D:\MY.exe first.
+        CompleteCase{"BareNameInFolderWithSpace", "viewer.exe", "C:\\WINDOWS\\",
+                     "D:", "D:\\MY DISC\\", "\"D:\\MY DISC\\viewer.exe\""},
+        CompleteCase{"BareNameWithArgumentsInFolderWithSpace", "viewer.exe /p  -q", "C:\\WINDOWS\\",
+                     "D:", "D:\\MY DISC\\", "\"D:\\MY DISC\\viewer.exe\" /p  -q"},
+        CompleteCase{"WinDirWithSpace", "%windir%\\notepad.exe /a", "C:\\MY WIN\\", "D:", "D:\\",
+                     "\"C:\\MY WIN\\notepad.exe\" /a"},
+        CompleteCase{"WinDirWithSpaceInArgument", "x.exe /f:%windir%\\b.ini -z", "C:\\MY WIN\\",
+                     "D:", "D:\\", "x.exe /f:\"C:\\MY WIN\\b.ini\" -z"},
+        // Author's quotes: a quoted name after the folder takes the folder inside its quotes;
+        // a placeholder inside quotes is already one word.
+        CompleteCase{"QuotedBareNameInFolderWithSpace", "\"my viewer.exe\" /p", "C:\\WINDOWS\\",
+                     "D:", "D:\\MY DISC\\", "\"D:\\MY DISC\\my viewer.exe\" /p"},
+        CompleteCase{"WinDirInsideAuthorsQuotes", "\"%windir%\\my app.exe\" /x", "C:\\MY WIN\\",
+                     "D:", "D:\\", "\"C:\\MY WIN\\my app.exe\" /x"},
+        // Without a space in the folder the author's text stays exactly as written.
+        CompleteCase{"QuotedBareNameInFolderWithoutSpace", "\"viewer.exe\" /p", "C:\\WINDOWS\\",
+                     "D:", "E:\\START\\", "E:\\START\\\"viewer.exe\" /p"},
+        // The own drive is two characters ("D:"): never a space to guard.
+        CompleteCase{"CdDriveWithSpaceInOwnFolder", "%cd%:\\MY TOOLS\\U.EXE", "C:\\WINDOWS\\",
+                     "D:", "D:\\MY DISC\\", "D:\\MY TOOLS\\U.EXE"}),
     CaseName{});
 
 struct FlagCase {
@@ -150,7 +172,11 @@ TEST_P(DirectStart, StartsAtOnceAndEnds) {
   machine.addDrive('E');
   machine.setOwnFolder(c.ownFolder);
   machine.file(WithBackslash(c.ownFolder) + "Kolvar.ext", std::string("TXT ") + c.table + "\r\n");
-  machine.file(c.program).file("D:\\DOCS\\A.TXT").folder("C:\\TEMP").folder("D:\\TOOLS");
+  machine.file(c.program)
+      .file("D:\\DOCS\\A.TXT")
+      .file("D:\\MY.exe", "decoy")
+      .folder("C:\\TEMP")
+      .folder("D:\\TOOLS");
   machine.setCurrent("D:\\TOOLS").setCurrent("C:\\TEMP");
 
   EXPECT_EQ(RunMain("D:\\DOCS\\A.TXT"), "exit 0");
@@ -170,6 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "E:\\START\\viewer.exe D:\\DOCS\\A.TXT @ C:\\TEMP"},
         DirectCase{"LauncherDrive", "E:\\", "%cd%:\\TOOLS\\VIEW.EXE -r", "E:\\TOOLS\\VIEW.EXE",
                    "E:\\TOOLS\\VIEW.EXE -r D:\\DOCS\\A.TXT @ C:\\TEMP"},
+        // A decoy D:\MY.exe lies beside the folder: the quoted name is the one that runs.
+        DirectCase{"BareNameInFolderWithSpace", "D:\\MY DISC", "viewer.exe",
+                   "D:\\MY DISC\\viewer.exe",
+                   "\"D:\\MY DISC\\viewer.exe\" D:\\DOCS\\A.TXT @ C:\\TEMP"},
         DirectCase{"NothingAfterBrace", "D:\\", "D:\\V.EXE {", "D:\\V.EXE",
                    "D:\\V.EXE D:\\DOCS\\A.TXT @ C:\\TEMP"},
         // An empty program part starts the file itself.

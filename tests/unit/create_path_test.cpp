@@ -83,9 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
                  76,
                  {},
                  true},
-        PathCase{"NetworkPath", "\\\\srv\\x", nullptr, 76, {}, true},
-        PathCase{"RelativePath", "games\\x", nullptr, 76, {}, true},
-        PathCase{"RelativeOnTheCurrentDrive", "WORK\\x", nullptr, 76, {}, true},
+        // A text not of the form X:\ goes to the drive change first: it answers when the first
+        // letter names no usable drive, and a drive that exists refuses the text with 76.
+        PathCase{"NetworkPath", "\\\\srv\\x", nullptr, 68, {}, true},
+        PathCase{"FirstLetterNamesNoDrive", "work\\x", nullptr, 68, {}, true},
+        PathCase{"FirstLetterNamesDriveNotReady", "new\\x", nullptr, 71, {}, true},
+        PathCase{"DigitFirst", "1:\\x", nullptr, 68, {}, true},
+        PathCase{"RelativeOnExistingDrive", "games\\x", nullptr, 76, {}, true},
+        PathCase{"RelativeOnTheCurrentDrive", "docs\\x", nullptr, 76, {}, true},
+        PathCase{"DriveRelative", "G:GAMES\\x", nullptr, 76, {}, true},
+        PathCase{"ForwardSlashAfterDrive", "C:/A", nullptr, 76, {}, true},
         PathCase{"DeniedMidway",
                  "C:\\A\\B\\C",
                  [](sim::SimMachine& m) {

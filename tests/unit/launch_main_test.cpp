@@ -92,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LeadingDot", "D:\\X\\.CONFIG", "D:\\X\\.CONFIG", "D:\\X\\", ".CONFIG", "CONFIG"},
         SplitCase{"TrailingDot", "D:\\X\\NAME.", "D:\\X\\NAME.", "D:\\X\\", "NAME.", ""},
         SplitCase{"NoBackslash", "A.TXT", "A.TXT", "", "A.TXT", "TXT"},
-        SplitCase{"EndsInBackslash", "D:\\X\\", "D:\\X\\", "D:\\X\\", "", ""}),
+        SplitCase{"EndsInBackslash", "D:\\X\\", "D:\\X\\", "D:\\X\\", "", ""},
+        // Windows takes "/" as a separator too: the name is what follows the last of either.
+        SplitCase{"ForwardSlashLast", "D:\\a/../../DOCS/B.DOC", "D:\\a/../../DOCS/B.DOC",
+                  "D:\\a/../../DOCS/", "B.DOC", "DOC"},
+        SplitCase{"BackslashAfterSlash", "D:/X\\Y.TXT", "D:/X\\Y.TXT", "D:/X\\", "Y.TXT", "TXT"},
+        SplitCase{"DotDotName", "D:\\X\\..", "D:\\X\\..", "D:\\X\\", "..", "."}),
     CaseName{});
 
 // PROG.V2.EXE has the extension V2.EXE: a table entry, not the program template, decides.

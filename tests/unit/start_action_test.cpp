@@ -137,7 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderFailureCase{"RelativeFolder", "%cd%:\\UNZIP.EXE {T}", "games\\x",
                                         "Nem létező vagy hibás útvonal!"},
                       FolderFailureCase{"NoTextOfItsOwn", "%cd%:\\UNZIP.EXE {T}", "C:\\DENIED",
-                                        "Nem tudom létrehozni a könyvtárat!"}),
+                                        "Nem tudom létrehozni a könyvtárat!"},
+                      // Windows refuses these characters in a name: nothing is made.
+                      FolderFailureCase{"RefusedCharacter", "%cd%:\\UNZIP.EXE {T}", "C:\\A?B",
+                                        "Hibás file- vagy programnév!"},
+                      FolderFailureCase{"RefusedCharacterDeeper", "%cd%:\\UNZIP.EXE {CT}",
+                                        "C:\\NEW\\A|B", "Hibás file- vagy programnév!"},
+                      FolderFailureCase{"NetworkPath", "%cd%:\\UNZIP.EXE {T}", "\\\\srv\\x",
+                                        "A lemezegység nem elérhető!"}),
     CaseName());
 
 struct RunFailureCase {
