@@ -45,10 +45,11 @@ std::unique_ptr<NewFile> CreateTemporary(const std::string& destination, std::st
   const std::string folder = slash == std::string::npos ? "" : destination.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
   static std::uint64_t drawn = 0;
-  std::uint64_t seed = Sys().tickCount() ^ reinterpret_cast<std::uintptr_t>(&path) ^ ++drawn;
+  // From a random start the names follow each other, so that the few names of a short
+  // destination name are all tried before the copy gives up.
+  const std::uint64_t start = Mix(Sys().tickCount() + (++drawn << 32));
   for (int attempt = 1;; ++attempt) {
-    seed = Mix(seed);
-    path = folder + TemporaryName(name, seed);
+    path = folder + TemporaryName(name, start + static_cast<std::uint64_t>(attempt));
     try {
       return Sys().createNew(path);
     } catch (const PlatformError& e) {
