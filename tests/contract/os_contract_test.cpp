@@ -398,5 +398,33 @@ TEST_F(OsContract, CreateNewKeepsOnlyWhatIsKept) {
   }
 }
 
+// The copy engine's way: blocks lent by the source are written to a new file as they are, in
+// step with the source's own pieces and, after a block of another size, out of step.
+TEST_F(OsContract, LentBlocksWrittenToANewFile) {
+  std::string bytes(3 * 1024 * 1024 + 777, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>((i * 13 + i / 65536) & 0xFF);
+  }
+  world->makeFile(at("SOURCE.BIN"), bytes);
+  auto in = os.openRead(at("SOURCE.BIN"));
+  auto out = os.createNew(at("COPY.BIN"));
+  std::size_t done = 0;
+  auto copy = [&](std::size_t count) {
+    const std::span<const char> block = in->lend(count);
+    ASSERT_EQ(block.size(), count) << "at " << done;
+    out->write(block.data(), block.size());
+    done += count;
+  };
+  while (done < 1024 * 1024) copy(2048);
+  copy(1000);  // out of step from here on
+  while (bytes.size() - done >= 2048) copy(2048);
+  copy(bytes.size() - done);
+  EXPECT_EQ(in->lend(2048).size(), 0u);
+  in->close();
+  out->keep();
+  out->close();
+  EXPECT_TRUE(world->content(at("COPY.BIN")) == bytes) << "the copy differs from the source";
+}
+
 }  // namespace
 }  // namespace kolvar::contract

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -165,6 +166,28 @@ HANDLE OpenOrRaise(const UniqueHandle& file) {
   return file.get();
 }
 
+// A block lent by a reader and then written (what the copy engine does with every block) is
+// not copied: the writer takes over the bytes where they lie, and when the reader is done
+// with a piece whose bytes were all taken, the two swap buffers and the writer's worker writes
+// the reader's. Both live on the launcher's thread; the reader names the piece it lends from
+// and tells the writer that took bytes of it when it is done with that piece.
+class PieceTaker {
+ public:
+  // The reader will use piece no more: its bytes are taken over or copied now.
+  virtual void pieceDone(Piece& piece) = 0;
+
+ protected:
+  ~PieceTaker() = default;
+};
+Piece* g_lentPiece = nullptr;
+PieceTaker* g_taker = nullptr;
+
+bool Within(const char* data, std::size_t count, const Piece& piece) {
+  const std::less<const char*> before;
+  const char* begin = piece.bytes.get();
+  return !before(data, begin) && !before(begin + piece.size, data + count);
+}
+
 // The worker reads the file a piece at a time, as far ahead as the ring allows; the
 // launcher's thread lends out the bytes of the pieces where they lie.
 class Win32FileReader final : public BinaryFile {
@@ -172,7 +195,10 @@ class Win32FileReader final : public BinaryFile {
   explicit Win32FileReader(UniqueHandle file) : file_(std::move(file)) {}
   Win32FileReader(const Win32FileReader&) = delete;
   Win32FileReader& operator=(const Win32FileReader&) = delete;
-  ~Win32FileReader() override { ring_.stop(); }
+  ~Win32FileReader() override {
+    letGo();
+    ring_.stop();
+  }
 
   std::int64_t length() override { return LengthOf(OpenOrRaise(file_)); }
 
@@ -193,9 +219,11 @@ class Win32FileReader final : public BinaryFile {
     if (piece.size - offset_ >= count) {
       const std::span<const char> bytes(piece.bytes.get() + offset_, count);
       offset_ += count;
+      g_lentPiece = &piece;
       return bytes;
     }
     // The bytes lie across pieces: gathered in a buffer of our own.
+    g_lentPiece = nullptr;
     gathered_.clear();
     while (gathered_.size() < count && nextPiece()) {
       Piece& p = ring_.piece(ring_.used);
@@ -213,12 +241,21 @@ class Win32FileReader final : public BinaryFile {
   }
 
   void close() override {
-    ring_.stop();
+    letGo();
     holding_ = false;
+    ring_.stop();
     if (!file_.reset()) RaiseLastError();
   }
 
  private:
+  // The piece lent from is used no more: a writer that took bytes of it takes or copies them.
+  void letGo() {
+    if (!holding_) return;
+    Piece& piece = ring_.piece(ring_.used);
+    if (g_lentPiece == &piece) g_lentPiece = nullptr;
+    if (g_taker != nullptr) g_taker->pieceDone(piece);
+  }
+
   // Makes the piece at ring_.used the one to lend from, waiting for the worker when it is not
   // read yet; false at the end of the file. A failed read is raised when it is reached.
   bool nextPiece() {
@@ -236,6 +273,7 @@ class Win32FileReader final : public BinaryFile {
   }
 
   void giveBack() {
+    letGo();
     Ring::Locked hold(ring_);
     ++ring_.used;
     holding_ = false;
@@ -276,7 +314,7 @@ class Win32FileReader final : public BinaryFile {
 
 // The launcher's thread fills pieces; the worker writes each with one call. A failed write
 // stops the worker; the failure is raised by the next call on the file, once.
-class Win32FileWriter final : public NewFile {
+class Win32FileWriter final : public NewFile, private PieceTaker {
  public:
   Win32FileWriter(UniqueHandle file, std::wstring path, bool marked)
       : file_(std::move(file)), path_(std::move(path)), marked_(marked) {}
@@ -288,6 +326,7 @@ class Win32FileWriter final : public NewFile {
       if (!marked_) flush();
     } catch (const PlatformError&) {
     }
+    dropTaken();
     ring_.stop();
   }
 
@@ -314,16 +353,7 @@ class Win32FileWriter final : public NewFile {
   void write(const char* data, std::size_t count) override {
     OpenOrRaise(file_);
     raiseFailure();
-    while (count > 0) {
-      if (!holding_) takePiece();
-      Piece& piece = ring_.piece(ring_.made);
-      const std::size_t take = std::min(kPieceBytes - piece.size, count);
-      std::copy_n(data, take, piece.bytes.get() + piece.size);
-      piece.size += take;
-      data += take;
-      count -= take;
-      if (piece.size == kPieceBytes) handOver(false);
-    }
+    if (!takeOver(data, count)) copyIn(data, count);
   }
 
   void keep() override {
@@ -357,6 +387,7 @@ class Win32FileWriter final : public NewFile {
   // costs the file system far more than closing an empty one) and removes it.
   void discard() override {
     if (!file_.valid()) return;
+    dropTaken();
     ring_.stop();
     holding_ = false;
     LARGE_INTEGER start{};
@@ -367,6 +398,70 @@ class Win32FileWriter final : public NewFile {
   }
 
  private:
+  // Bytes lent by a reader, written in order from the start of its piece while our own piece
+  // is empty, are taken over rather than copied.
+  bool takeOver(const char* data, std::size_t count) {
+    Piece* lent = g_lentPiece;
+    if (taken_ != nullptr && taken_ == lent && data == takenEnd_ && Within(data, count, *lent)) {
+      takenEnd_ += count;
+      return true;
+    }
+    settle();
+    const bool empty = !holding_ || ring_.piece(ring_.made).size == 0;
+    if (lent == nullptr || count == 0 || data != lent->bytes.get() || !empty ||
+        !Within(data, count, *lent) || (g_taker != nullptr && g_taker != this)) {
+      return false;
+    }
+    taken_ = lent;
+    takenEnd_ = data + count;
+    g_taker = this;
+    return true;
+  }
+
+  // The reader is done with piece: all of it taken becomes ours by a swap of buffers, a part
+  // of it is copied.
+  void pieceDone(Piece& piece) override {
+    if (&piece != taken_) return;
+    if (takenEnd_ != piece.bytes.get() + piece.size) {
+      settle();
+      return;
+    }
+    dropTaken();
+    if (!holding_) takePiece();
+    Piece& mine = ring_.piece(ring_.made);
+    std::swap(mine.bytes, piece.bytes);
+    mine.size = piece.size;
+    handOver(false);
+  }
+
+  // Bytes taken over and not yet ours are copied now.
+  void settle() {
+    if (taken_ == nullptr) return;
+    const char* begin = taken_->bytes.get();
+    const auto count = static_cast<std::size_t>(takenEnd_ - begin);
+    dropTaken();
+    copyIn(begin, count);
+  }
+
+  void dropTaken() {
+    taken_ = nullptr;
+    takenEnd_ = nullptr;
+    if (g_taker == this) g_taker = nullptr;
+  }
+
+  void copyIn(const char* data, std::size_t count) {
+    while (count > 0) {
+      if (!holding_) takePiece();
+      Piece& piece = ring_.piece(ring_.made);
+      const std::size_t take = std::min(kPieceBytes - piece.size, count);
+      std::copy_n(data, take, piece.bytes.get() + piece.size);
+      piece.size += take;
+      data += take;
+      count -= take;
+      if (piece.size == kPieceBytes) handOver(false);
+    }
+  }
+
   // Waits for a free piece to fill.
   void takePiece() {
     Ring::Locked hold(ring_);
@@ -388,6 +483,7 @@ class Win32FileWriter final : public NewFile {
   // Everything written to the file, a failure raised.
   void flush() {
     if (!file_.valid()) return;
+    settle();
     if (holding_ && ring_.piece(ring_.made).size > 0) handOver(true);
     if (ring_.started()) {
       Ring::Locked hold(ring_);
@@ -438,8 +534,10 @@ class Win32FileWriter final : public NewFile {
   std::wstring path_;
   bool marked_;
   Ring ring_;
-  bool holding_ = false;  // the piece at ring_.made is being filled
-  DWORD failure_ = 0;     // guarded by the ring's lock
+  bool holding_ = false;    // the piece at ring_.made is being filled
+  DWORD failure_ = 0;       // guarded by the ring's lock
+  Piece* taken_ = nullptr;  // a reader's piece whose bytes from its start are taken over
+  const char* takenEnd_ = nullptr;
   std::string lent_;
 };
 
