@@ -69,6 +69,44 @@ TEST(Win32Files, AReadThatWaitsHandlesWindowEventsMeanwhile) {
   in->close();
 }
 
+// A destination that takes its bytes only when the test reads them (the server end of a pipe
+// with a small buffer, read from inside the pump): the writes and the close wait, and the
+// window's events flow meanwhile.
+TEST(Win32Files, AWriteThatWaitsHandlesWindowEventsMeanwhile) {
+  const std::wstring name =
+      L"\\\\.\\pipe\\kolvar-contract-out-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                   4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE) << GetLastError();
+  std::unique_ptr<ContractWorld> world = MakeContractWorld();
+  std::unique_ptr<BinaryFile> out;
+  try {
+    out = world->os().openWrite(win32::Narrow(name));
+  } catch (const PlatformError& e) {
+    CloseHandle(server);
+    GTEST_SKIP() << "this system opens no pipe for writing this way (error " << e.number() << ")";
+  }
+
+  std::string received;
+  CountedPump pump([&](int) {
+    DWORD waiting = 0;
+    while (PeekNamedPipe(server, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
+      char buffer[8192];
+      DWORD got = 0;
+      if (!ReadFile(server, buffer, sizeof buffer, &got, nullptr) || got == 0) break;
+      received.append(buffer, got);
+    }
+  });
+  std::string bytes(2 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 4099);
+  for (std::size_t done = 0; done < bytes.size(); done += 2048)
+    out->write(bytes.data() + done, 2048);
+  out->close();
+  EXPECT_GT(pump.pumps, 0);
+  EXPECT_TRUE(received == bytes) << "received " << received.size() << " of " << bytes.size();
+  CloseHandle(server);
+}
+
 TEST(Win32Files, CreateNewDoesNotFollowALink) {
   std::unique_ptr<ContractWorld> world = MakeContractWorld();
   const std::string root = world->root();
