@@ -1,9 +1,9 @@
 // Binary files through a worker thread. The launcher's thread and the worker pass 64 KiB
 // pieces (the piece Wine's own CopyFileW moves) around a small ring. A hand-off takes a
 // slim lock and wakes the other side only when it sleeps, and a sleeping worker only when
-// half the ring is ready for it: the wait and the wake are futex-like calls (condition
-// variables), with no round trip to wineserver. While the launcher's thread waits, it
-// handles window events every few milliseconds, so the window repaints and Stop is answered.
+// half the ring is ready for it: the wait and the wake are condition variables, which need no
+// round trip to wineserver. While the launcher's thread waits, it handles window events
+// every few milliseconds, so the window repaints and Stop is answered.
 #include "platform/win32/os/binary_files.h"
 
 #include <windows.h>
@@ -100,8 +100,12 @@ class Ring {
       windowWaits = false;
       if (ready()) return;
       ReleaseSRWLockExclusive(&lock_);
+      // Taken again however the pump returns.
+      struct Relock {
+        SRWLOCK* lock;
+        ~Relock() { AcquireSRWLockExclusive(lock); }
+      } relock{&lock_};
       WaitPump()();
-      AcquireSRWLockExclusive(&lock_);
     }
   }
 
