@@ -24,7 +24,7 @@ namespace kolvar::win32 {
 namespace {
 
 constexpr std::size_t kPieceBytes = 1u << 16;
-constexpr std::size_t kPieces = 8;
+constexpr std::size_t kPieces = 16;
 // How long the launcher's thread sleeps before it looks at the window's events again.
 constexpr DWORD kWaitSliceMs = 10;
 
@@ -91,7 +91,10 @@ class Ring {
   };
 
   // On the launcher's thread, lock held: until ready(), sleeps in slices and handles the
-  // window's events between them (without the lock).
+  // window's events between them (without the lock). The worker wakes it only when half the
+  // ring is ready for it (or at the end); a piece that is ready sooner is taken at the end of
+  // a slice. A wake for every piece costs more, in switches between the threads, than the
+  // piece's copying.
   template <class Ready>
   void waitOnWindowThread(Ready ready) {
     while (!ready()) {
@@ -304,7 +307,7 @@ class Win32FileReader final : public BinaryFile {
       piece.end = piece.size == 0;
       Ring::Locked hold(ring_);
       ++ring_.made;
-      if (ring_.windowWaits) ring_.wake();
+      if (ring_.windowWaits && (piece.end || ring_.made - ring_.used >= kPieces / 2)) ring_.wake();
       if (piece.end) return;
     }
   }
@@ -530,7 +533,7 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
         failed = true;
       }
       ++ring_.used;
-      if (ring_.windowWaits) ring_.wake();
+      if (ring_.windowWaits && ring_.made - ring_.used <= kPieces / 2) ring_.wake();
     }
   }
 
