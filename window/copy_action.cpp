@@ -43,8 +43,19 @@ void FrmStart::btnCopy_Click() {
     BackToIdle();
     return;
   }
-  if (FileExists(destination) && Ui().messageBox("A file már létezik. Felülírjam?",
-                                                 mb::YesNoQuestion, c.AppTitle) != mb::Yes) {
+  // Any file there gets the question, whatever its attributes: hidden, system and read-only
+  // files are files the user may not want to lose. A folder whose drive cannot answer fails
+  // as its creation would.
+  bool exists = false;
+  try {
+    exists = Sys().pathExists(destination);
+  } catch (const PlatformError& e) {
+    ErrorReport(ReportForm::FolderFailure, e.number());
+    BackToIdle();
+    return;
+  }
+  if (exists && Ui().messageBox("A file már létezik. Felülírjam?", mb::YesNoQuestion, c.AppTitle) !=
+                    mb::Yes) {
     BackToIdle();
     return;
   }

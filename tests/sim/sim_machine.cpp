@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "platform/errors.h"
 #include "tests/sim/sim_controls.h"
@@ -53,10 +54,15 @@ bool WildMatch(const std::string& pattern, const std::string& name) {
   return pi == p.size();
 }
 
-class SimFile : public BinaryFile {
+// An open file. Made by createNew it is marked: closed or discarded before keep(), or dropped
+// while open (the program ended while it was being written), it is removed.
+class SimFile final : public NewFile {
  public:
-  SimFile(SimMachine& machine, std::string fullPath)
-      : machine_(machine), path_(std::move(fullPath)) {}
+  SimFile(SimMachine& machine, std::string fullPath, bool marked = false)
+      : machine_(machine), path_(std::move(fullPath)), marked_(marked) {}
+  ~SimFile() override {
+    if (marked_) machine_.removeNode(path_);
+  }
 
   std::int64_t length() override {
     SimMachine::Node& n = open("length");
@@ -80,7 +86,27 @@ class SimFile : public BinaryFile {
   void close() override {
     if (closed_) return;
     closed_ = true;
+    if (std::exchange(marked_, false)) {
+      machine_.removeNode(path_);
+      return;
+    }
     machine_.check("close", path_);
+  }
+  std::span<const char> lend(std::size_t count) override {
+    lent_.resize(count);
+    lent_.resize(read(lent_.data(), count));
+    return lent_;
+  }
+  void keep() override {
+    open("keep");
+    marked_ = false;
+  }
+  void discard() override {
+    if (closed_) return;
+    closed_ = true;
+    marked_ = false;
+    machine_.check("discard", path_);
+    machine_.removeNode(path_);
   }
 
  private:
@@ -94,8 +120,10 @@ class SimFile : public BinaryFile {
 
   SimMachine& machine_;
   std::string path_;
+  bool marked_;
   std::size_t position_ = 0;
   bool closed_ = false;
+  std::string lent_;
 };
 
 }  // namespace
@@ -132,6 +160,11 @@ SimMachine& SimMachine::file(const std::string& path, const std::string& content
   folder(parentOf(f));
   nodes_[key(f)] = Node{f, false, hidden, system, content};
   nodes_[key(f)].written = nextWriteTime();
+  return *this;
+}
+
+SimMachine& SimMachine::readOnly(const std::string& path, bool on) {
+  node(full(path))->readOnly = on;
   return *this;
 }
 
@@ -274,10 +307,14 @@ SimMachine::Node& SimMachine::writableFile(const std::string& path) {
   Node* parent = node(parentOf(f));
   if (!parent || !parent->folder) Raise(err::PathNotFound);
   Node* n = node(f);
-  if (n && n->folder) Raise(err::PermissionDenied);
+  if (n && (n->folder || n->readOnly)) Raise(err::PermissionDenied);
   if (!n) n = &(nodes_[key(f)] = Node{f, false, false, false, ""});
   n->written = nextWriteTime();
   return *n;
+}
+
+void SimMachine::removeNode(const std::string& fullPath) {
+  nodes_.erase(key(fullPath));
 }
 
 // --- faults ---------------------------------------------------------------------------------
@@ -287,7 +324,22 @@ void SimMachine::fail(const std::string& op, int number, const std::string& path
   faults_.push_back(Fault{op, number, Lower(pathPart), skip, times});
 }
 
+void SimMachine::stall(const std::string& op, int pumps, const std::string& pathPart, int skip,
+                       int times) {
+  stalls_.push_back(Fault{op, pumps, Lower(pathPart), skip, times});
+}
+
 void SimMachine::check(const std::string& op, const std::string& path) {
+  for (Fault& s : stalls_) {
+    if (s.op != op || s.times == 0) continue;
+    if (!s.pathPart.empty() && Lower(path).find(s.pathPart) == std::string::npos) continue;
+    if (s.skip > 0) {
+      --s.skip;
+      continue;
+    }
+    if (s.times > 0) --s.times;
+    for (int i = 0; i < s.number; ++i) pumpEvents();
+  }
   for (Fault& f : faults_) {
     if (f.op != op || f.times == 0) continue;
     if (!f.pathPart.empty() && Lower(path).find(f.pathPart) == std::string::npos) continue;
@@ -356,6 +408,21 @@ std::int64_t SimMachine::lastWriteTime(const std::string& path) {
   return n->written;
 }
 
+bool SimMachine::pathExists(const std::string& path) {
+  check("pathExists", path);
+  if (path.find_first_of("*?") != std::string::npos) return false;
+  std::string f;
+  try {
+    f = full(path);
+  } catch (const PlatformError&) {
+    return false;
+  }
+  const Drive* d = drive(DriveLetterOf(f));
+  if (!d) return false;
+  if (d->state == DriveState::NotReady) Raise(err::DiskNotReady);
+  return node(f) != nullptr;
+}
+
 std::string SimMachine::readText(const std::string& path, std::size_t count) {
   check("readText", path);
   std::string f = full(path);
@@ -414,7 +481,7 @@ void SimMachine::deleteFile(const std::string& path) {
   requireReadyDrive(f);
   const Node* n = node(f);
   if (!n) Raise(err::FileNotFound);
-  if (n->folder) Raise(err::PermissionDenied);
+  if (n->folder || n->readOnly) Raise(err::PermissionDenied);
   nodes_.erase(key(f));
 }
 
@@ -430,6 +497,17 @@ void SimMachine::replaceFile(const std::string& from, const std::string& to) {
   target.data = std::move(data);
   target.written = written;
   if (key(src) != key(target.path)) nodes_.erase(key(src));
+}
+
+std::unique_ptr<NewFile> SimMachine::createNew(const std::string& path) {
+  check("createNew", path);
+  std::string f = full(path);
+  requireReadyDrive(f);
+  const Node* parent = node(parentOf(f));
+  if (!parent || !parent->folder) Raise(err::PathNotFound);
+  if (node(f)) Raise(err::PathFileAccess);
+  nodes_[key(f)] = Node{f, false, false, false, ""};
+  return std::make_unique<SimFile>(*this, f, /*marked=*/true);
 }
 
 void SimMachine::makeFolder(const std::string& path) {

@@ -51,6 +51,8 @@ class SimMachine : public Os, public Toolkit {
   // Creates or replaces a file (parents created); hidden/system set its attributes.
   SimMachine& file(const std::string& path, const std::string& content = "", bool hidden = false,
                    bool system = false);
+  // Sets or clears the read-only attribute of a file or folder that is there.
+  SimMachine& readOnly(const std::string& path, bool on = true);
   SimMachine& setWindowsDirectory(const std::string& path);
   SimMachine& setOwnFolder(const std::string& path);
   // The user's local application data folder; none ("") unless a test sets one.
@@ -77,6 +79,10 @@ class SimMachine : public Os, public Toolkit {
   // after skip matching calls have passed, for times calls (-1: for ever).
   void fail(const std::string& op, int number, const std::string& pathPart = "", int skip = 0,
             int times = 1);
+  // The operation op waits on its device like fail() picks its calls: window events are
+  // pumped `pumps` times before it goes on (a slow disc, a scratched spot being retried).
+  void stall(const std::string& op, int pumps, const std::string& pathPart = "", int skip = 0,
+             int times = 1);
 
   // --- logs and scripted answers -----------------------------------------------------------
   std::vector<StartedProgram> started;
@@ -103,6 +109,7 @@ class SimMachine : public Os, public Toolkit {
   std::string firstMatch(const std::string& path) override;
   std::int64_t fileLength(const std::string& path) override;
   std::int64_t lastWriteTime(const std::string& path) override;
+  bool pathExists(const std::string& path) override;
   std::string readText(const std::string& path, std::size_t count) override;
   std::string readTextLine(const std::string& path) override;
   void writeTextLine(const std::string& path, const std::string& line) override;
@@ -110,6 +117,7 @@ class SimMachine : public Os, public Toolkit {
   std::unique_ptr<BinaryFile> openWrite(const std::string& path) override;
   void deleteFile(const std::string& path) override;
   void replaceFile(const std::string& from, const std::string& to) override;
+  std::unique_ptr<NewFile> createNew(const std::string& path) override;
   void makeFolder(const std::string& path) override;
   void changeDirectory(const std::string& path) override;
   void changeDrive(const std::string& text) override;
@@ -139,6 +147,7 @@ class SimMachine : public Os, public Toolkit {
     bool system = false;
     std::string data;
     std::int64_t written = 0;  // last write, on the machine's write clock
+    bool readOnly = false;
   };
   struct Drive {
     DriveState state = DriveState::Ready;
@@ -153,6 +162,7 @@ class SimMachine : public Os, public Toolkit {
   const Drive* drive(char letter) const;
   void check(const std::string& op, const std::string& path);
   std::int64_t nextWriteTime() { return ++writeClock_; }
+  void removeNode(const std::string& fullPath);
 
  private:
   static std::string key(const std::string& fullPath);
@@ -170,6 +180,7 @@ class SimMachine : public Os, public Toolkit {
   std::map<char, Drive> drives_;
   std::map<std::string, Node> nodes_;  // by lower-case full path
   std::vector<Fault> faults_;
+  std::vector<Fault> stalls_;  // number: the pumps of the wait
   char current_ = 'C';
   std::string windowsDirectory_ = "C:\\WINDOWS";
   std::string ownFolder_ = "D:\\";
