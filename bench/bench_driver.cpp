@@ -7,7 +7,7 @@
 //       the copy of SOURCE into FOLDER, from the click on Copy to the end of the process,
 //       against CopyFileW from a signal to the end of its process
 //   bench_driver.exe stop     KOLVAR SOURCE FOLDER ROUNDS
-//       Stop a second into the copy: click to the notice, OK on it to the end of the process
+//       Stop a third into the copy: click to the notice, OK on it to the end of the process
 //   bench_driver.exe slowstop KOLVAR SOURCE FOLDER HOLD-LOG ROUNDS
 //       Stop while the disc holds a read (SOURCE on slowfs, whose log HOLD-LOG gains a "hold"
 //       line when a held read starts): click to the notice
@@ -557,20 +557,30 @@ std::optional<StopTimes> StopRun(const std::wstring& kolvarExe, const std::wstri
 int StopBench(const std::wstring& kolvar, const std::wstring& source, const std::wstring& folder,
               int rounds) {
   if (!WriteRecord(folder)) return 2;
-  std::printf("Stop a second into the copy of %s into %s\n", Utf8(source).c_str(),
-              Utf8(folder).c_str());
+  // A whole copy first (also the warm-up): Stop comes a third of its time into each copy, when
+  // the partial file is large. A round whose copy ends before that is tried again sooner.
+  const auto whole = KolvarCopy({kolvar, L"", source, folder});
+  if (!whole) return 1;
+  std::printf("Stop into the copy of %s into %s (a whole copy took %.0f ms)\n",
+              Utf8(source).c_str(), Utf8(folder).c_str(), *whole);
   Figure notice{"Stop: click to the notice", "ms"};
   Figure end{"Stop: OK on the notice to the end of the program", "ms"};
   for (int i = 1; i <= rounds; ++i) {
-    const auto times = StopRun(kolvar, source, folder, [] {
-      Sleep(1000);
-      return true;
-    });
+    std::optional<StopTimes> times;
+    auto delay = static_cast<DWORD>(*whole / 3);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      times = StopRun(kolvar, source, folder, [delay] {
+        Sleep(delay);
+        return true;
+      });
+      if (times) break;
+      delay /= 2;
+    }
     if (!times) return 1;
     notice.add(times->toNotice);
     end.add(times->okToEnd);
-    std::printf("round %d: notice after %.0f ms, end %.0f ms after OK\n", i, times->toNotice,
-                times->okToEnd);
+    std::printf("round %d: Stop %lu ms into the copy, notice after %.0f ms, end %.0f ms after OK\n",
+                i, delay, times->toNotice, times->okToEnd);
     std::fflush(stdout);
   }
   EmptyFolder(folder);
