@@ -1,9 +1,8 @@
 #include "copy/copy_engine.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "launch/error_texts.h"
 #include "platform/errors.h"
@@ -11,11 +10,53 @@
 
 namespace kolvar {
 
-std::string TemporaryFor(const std::string& destination) {
-  return destination + ".kolvar-tmp";
+namespace {
+
+// Characters of a UTF-8 text (continuation bytes not counted). A character outside the
+// basic plane counts once here and twice for the system, so the count never runs high.
+std::size_t Characters(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
-namespace {
+std::string HexDigits(std::uint64_t value, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out(count, '0');
+  for (std::size_t i = count; i-- > 0; value >>= 4) out[i] = kDigits[value & 0xF];
+  return out;
+}
+
+// A well-mixed 64-bit value from a seed (SplitMix64).
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// Names tried before a clash counts as a failure.
+constexpr int kNameAttempts = 64;
+
+// Creates the temporary file beside destination under a name no other file has; a name that
+// is taken (75) is never touched, another one is drawn.
+std::unique_ptr<NewFile> CreateTemporary(const std::string& destination, std::string& path) {
+  const std::size_t slash = destination.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? "" : destination.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? destination : destination.substr(slash + 1);
+  static std::uint64_t drawn = 0;
+  // From a random start the names follow each other, so that the few names of a short
+  // destination name are all tried before the copy gives up.
+  const std::uint64_t start = Mix(Sys().tickCount() + (++drawn << 32));
+  for (int attempt = 1;; ++attempt) {
+    path = folder + TemporaryName(name, start + static_cast<std::uint64_t>(attempt));
+    try {
+      return Sys().createNew(path);
+    } catch (const PlatformError& e) {
+      if (e.number() != err::PathFileAccess || attempt == kNameAttempts) throw;
+    }
+  }
+}
 
 // Runs the steps of one copy; after the first failure (reported once) the rest are skipped.
 class CopyRun {
@@ -40,8 +81,11 @@ class CopyRun {
   bool failed_ = false;
 };
 
-void ReadExactly(BinaryFile& file, char* buffer, std::size_t count) {
-  if (file.read(buffer, count) != count) Raise(err::PastEndOfFile);
+// The next count bytes of file, lent by the file itself (no copy); 62 when it holds fewer.
+std::span<const char> ReadExactly(BinaryFile& file, std::size_t count) {
+  const std::span<const char> bytes = file.lend(count);
+  if (bytes.size() != count) Raise(err::PastEndOfFile);
+  return bytes;
 }
 
 int Percent(std::int64_t done, std::int64_t blocks) {
@@ -49,29 +93,48 @@ int Percent(std::int64_t done, std::int64_t blocks) {
   return std::min(100, static_cast<int>(pct));
 }
 
+// Cleaning up after a failure that is reported already: one report is enough.
+template <class Body>
+void Quietly(Body body) {
+  try {
+    body();
+  } catch (const PlatformError&) {
+  }
+}
+
 }  // namespace
+
+std::string TemporaryName(const std::string& name, std::uint64_t value) {
+  constexpr std::size_t kFullLength = 12;  // "~kv" + 5 digits + ".tmp"
+  const std::size_t length = Characters(name);
+  if (length <= 1) return HexDigits(value, 1);
+  // Built by appending: GCC 12 warns (-Wrestrict) on "x" + string.
+  std::string out = length >= kFullLength ? "~kv" : "~";
+  out += HexDigits(value, length >= kFullLength ? 5 : length - 1);
+  if (length >= kFullLength) out += ".tmp";
+  return out;
+}
 
 CopyOutcome CopyWithProgress(const std::string& source, const std::string& destination,
                              bool& stopRequested, const std::function<void(int)>& drawBar) {
-  const std::string temporary = TemporaryFor(destination);
   CopyRun run(stopRequested);
   std::unique_ptr<BinaryFile> in;
-  std::unique_ptr<BinaryFile> out;
+  std::unique_ptr<NewFile> out;
+  std::string temporary;
 
   run.step([&] { in = Sys().openRead(source); });
-  run.step([&] { out = Sys().openWrite(temporary); });
-  const bool made = out != nullptr;
+  run.step([&] { out = CreateTemporary(destination, temporary); });
   std::int64_t length = 0;
   run.step([&] { length = in->length(); });
 
   const std::int64_t blocks = length / kBlockBytes;
   const double stepSize = blocks > 0 ? static_cast<double>(blocks) / 100.0 : 1.0;
   double threshold = stepSize;
-  std::vector<char> block(kBlockBytes);
+  std::span<const char> block;
   std::uint64_t lastPump = Sys().tickCount();
 
   for (std::int64_t i = 1; i <= blocks; ++i) {
-    run.step([&] { ReadExactly(*in, block.data(), block.size()); });
+    run.step([&] { block = ReadExactly(*in, kBlockBytes); });
     run.step([&] { out->write(block.data(), block.size()); });
     if (static_cast<double>(i) >= threshold) {
       drawBar(Percent(i, blocks));
@@ -87,29 +150,31 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
 
   if (!stopRequested) {
     const auto rest = static_cast<std::size_t>(length - blocks * kBlockBytes);
-    run.step([&] { ReadExactly(*in, block.data(), rest); });
-    run.step([&] { out->write(block.data(), rest); });
+    run.step([&] { block = ReadExactly(*in, rest); });
+    run.step([&] { out->write(block.data(), block.size()); });
     if (!run.failed()) drawBar(100);
   }
 
   run.step([&] { in->close(); });
-  run.step([&] { out->close(); });
   in.reset();
-  out.reset();
 
   if (!stopRequested) {
+    bool kept = false;
+    run.step([&] {
+      out->keep();
+      kept = true;
+      out->close();
+    });
     run.step([&] { Sys().replaceFile(temporary, destination); });
     if (!run.failed()) return CopyOutcome::Copied;
+    // The temporary file was kept for the move that failed: it goes by its name.
+    if (kept) Quietly([&] { Sys().deleteFile(temporary); });
   }
-  if (made) {
+  if (out) {
     if (run.failed()) {
-      try {
-        Sys().deleteFile(temporary);
-      } catch (const PlatformError&) {
-        // The failure is reported already; one report is enough.
-      }
+      Quietly([&] { out->discard(); });
     } else {
-      run.step([&] { Sys().deleteFile(temporary); });
+      run.step([&] { out->discard(); });
     }
   }
   return run.failed() ? CopyOutcome::Failed : CopyOutcome::Stopped;

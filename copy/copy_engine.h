@@ -1,6 +1,7 @@
 // The copy engine: the disc's file into a folder, block by block, with progress and Stop.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,14 +15,17 @@ inline constexpr unsigned kPumpSliceMs = 5;
 
 enum class CopyOutcome { Copied, Stopped, Failed };
 
-// The name of the temporary file that a copy to destination writes first.
-std::string TemporaryFor(const std::string& destination);
+// The name of a temporary file for a file called name, drawn from value: "~kv" and five hex
+// digits of value, ".tmp" (an 8.3 name); for a name shorter than that, "~" and hex digits, no
+// longer than name, so a path that is legal for the file is legal for its temporary file.
+std::string TemporaryName(const std::string& name, std::uint64_t value);
 
-// Copies source into destination through a temporary file beside it, which replaces the
-// destination only when it is complete. stopRequested is read after every block (window
-// events run in between and may set it); drawBar gets the percentage when the bar is due.
-// The first failure is reported with the copy-failure text and ends the copy: the temporary
-// file is deleted and whatever the destination held stays as it was.
+// Copies source into destination through a new temporary file beside it (a name no other
+// file has), which replaces the destination only when it is complete. stopRequested is read
+// after every block (window events run in between and may set it); drawBar gets the
+// percentage when the bar is due. The first failure is reported with the copy-failure text
+// and ends the copy: the temporary file goes and whatever the destination held stays as it
+// was.
 CopyOutcome CopyWithProgress(const std::string& source, const std::string& destination,
                              bool& stopRequested, const std::function<void(int)>& drawBar);
 

@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace kolvar {
 
 // An open binary file. The destructor closes it and ignores failures; close() reports them.
+// A read, write or close that has to wait for a slow device keeps the window live: window
+// events are handled meanwhile, as Toolkit::pumpEvents handles them.
 class BinaryFile {
  public:
   virtual ~BinaryFile() = default;
@@ -20,6 +23,20 @@ class BinaryFile {
   // Writes all count bytes at the current position.
   virtual void write(const char* data, std::size_t count) = 0;
   virtual void close() = 0;
+  // Reads up to count bytes at the current position (fewer only at the end of the file) and
+  // lends them: they stay valid until the next call on this file. No copy is made where the
+  // file's own buffer holds them.
+  virtual std::span<const char> lend(std::size_t count) = 0;
+};
+
+// A file that is not the user's yet: until keep() it goes when it is closed or discarded, and
+// when the program dies while it is open, so a copy that never finished leaves nothing behind.
+class NewFile : public BinaryFile {
+ public:
+  // Writes out whatever is pending and lifts the mark: once closed, the file stays.
+  virtual void keep() = 0;
+  // Closes and removes the file; it is emptied first, so a large file goes at once.
+  virtual void discard() = 0;
 };
 
 class Os {
@@ -41,6 +58,9 @@ class Os {
   // empty when none matches. Hidden, system files and folders never match.
   virtual std::string firstMatch(const std::string& path) = 0;
   virtual std::int64_t fileLength(const std::string& path) = 0;
+  // True when a file or folder of exactly this name is there, whatever its attributes
+  // (hidden, system, read-only); wildcards match nothing. Fails when the system cannot tell.
+  virtual bool pathExists(const std::string& path) = 0;
 
   // Text files: 8-bit text in the system code page on disk, UTF-8 here.
   // Opens the file, reads count characters (fewer at the end of the file), closes it.
@@ -54,8 +74,12 @@ class Os {
   // Creates the file or empties an existing one.
   virtual std::unique_ptr<BinaryFile> openWrite(const std::string& path) = 0;
   virtual void deleteFile(const std::string& path) = 0;
-  // Moves from onto to, replacing to when it exists, written through to the disk.
+  // Moves from onto to, replacing to when it exists, written through to the disk. A read-only
+  // to is never replaced (70), whatever the file system would allow.
   virtual void replaceFile(const std::string& from, const std::string& to) = 0;
+  // Creates path as a new, empty file for writing, marked as NewFile says; 75 when a file,
+  // folder or link of that name is there already (it is neither opened nor followed).
+  virtual std::unique_ptr<NewFile> createNew(const std::string& path) = 0;
 
   // Creates one folder (relative to the current directory unless absolute); 75 when it exists.
   virtual void makeFolder(const std::string& path) = 0;

@@ -28,8 +28,10 @@ void FrmStart::btnCopy_Click() {
     Ui().messageBox("Nem találom a file-t a CD-n!", mb::Exclamation, "Hiba!");
     EndProgram(exitcode::AfterError);
   }
-  if (FileExists(destination) && Ui().messageBox("A file már létezik. Felülírjam?",
-                                                 mb::YesNoQuestion, c.AppTitle) != mb::Yes) {
+  // Any file there gets the question, whatever its attributes: hidden, system and read-only
+  // files are files the user may not want to lose.
+  if (Sys().pathExists(destination) && Ui().messageBox("A file már létezik. Felülírjam?",
+                                                       mb::YesNoQuestion, c.AppTitle) != mb::Yes) {
     BackToIdle();
     return;
   }

@@ -29,6 +29,8 @@ class ContractWorld {
   virtual void makeFile(const std::string& path, const std::string& bytes, bool hidden = false,
                         bool system = false) = 0;
   virtual void makeFolder(const std::string& path) = 0;
+  // Gives a file or folder that is there the read-only attribute.
+  virtual void makeReadOnly(const std::string& path) = 0;
   virtual bool exists(const std::string& path) = 0;
   virtual bool isFolder(const std::string& path) = 0;
   // The bytes of a file; empty when it is missing.

@@ -217,8 +217,7 @@ TEST_F(OsContract, StartProgramRefusals) {
   // A zero would cut the command short, and so would the system's length limit: either
   // would start the program on another file's name.
   EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOPE.EXE") + std::string(1, '\0') + "X"); }), 52);
-  EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOPE.EXE") + " " + std::string(33000, 'A')); }),
-            52);
+  EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOPE.EXE") + " " + std::string(33000, 'A')); }), 52);
 }
 
 TEST_F(OsContract, DeleteFile) {
@@ -306,6 +305,125 @@ TEST_F(OsContract, ChangeDriveFailures) {
   EXPECT_EQ(ErrorOf([&] { os.changeDrive(drive(notReady)); }), err::DiskNotReady);
   EXPECT_EQ(ErrorOf([&] { os.changeDirectory(drive(notReady) + "\\"); }), err::DiskNotReady);
   EXPECT_EQ(os.currentDirectory(), root);
+}
+
+TEST_F(OsContract, PathExistsWhateverTheAttributes) {
+  world->makeFile(at("A.TXT"), "a");
+  world->makeFile(at("HIDDEN.TXT"), "h", /*hidden=*/true);
+  world->makeFile(at("SYSTEM.DAT"), "s", /*hidden=*/true, /*system=*/true);
+  world->makeFile(at("LOCKED.TXT"), "r");
+  world->makeReadOnly(at("LOCKED.TXT"));
+  world->makeFolder(at("SUB"));
+  const std::string missing = drive(world->missingDrive());
+
+  const struct {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {at("A.TXT"), true},      {at("a.txt"), true},           {at("HIDDEN.TXT"), true},
+      {at("SYSTEM.DAT"), true}, {at("LOCKED.TXT"), true},      {at("SUB"), true},
+      {at("NONE.TXT"), false},  {at("*.TXT"), false},  // no wildcards
+      {at("?.TXT"), false},     {at("MISSING\\A.TXT"), false}, {missing + "\\A.TXT", false},
+  };
+  for (const auto& c : cases) {
+    bool exists = !c.exists;
+    EXPECT_EQ(ErrorOf([&] { exists = os.pathExists(c.path); }), 0) << c.path;
+    EXPECT_EQ(exists, c.exists) << c.path << "\n" << world->dump();
+  }
+}
+
+TEST_F(OsContract, ReadOnlyFilesAreNeitherReplacedNorDeleted) {
+  world->makeFile(at("NEW.TMP"), "new");
+  world->makeFile(at("KEPT.LOG"), "old");
+  world->makeReadOnly(at("KEPT.LOG"));
+  EXPECT_EQ(ErrorOf([&] { os.replaceFile(at("NEW.TMP"), at("KEPT.LOG")); }), err::PermissionDenied);
+  EXPECT_EQ(world->content(at("KEPT.LOG")), "old");
+  EXPECT_EQ(world->content(at("NEW.TMP")), "new");
+  EXPECT_EQ(ErrorOf([&] { os.deleteFile(at("KEPT.LOG")); }), err::PermissionDenied);
+  EXPECT_EQ(world->content(at("KEPT.LOG")), "old");
+}
+
+// A new file is made only where no file, folder or link has the name; until keep() it goes
+// when it is closed or discarded.
+TEST_F(OsContract, CreateNewNeverTakesAnotherFilesPlace) {
+  world->makeFile(at("USER.TMP"), "mine");
+  world->makeFile(at("HIDDEN.TMP"), "mine too", /*hidden=*/true);
+  world->makeFolder(at("FOLDER.TMP"));
+  for (const std::string name : {"USER.TMP", "HIDDEN.TMP", "FOLDER.TMP"}) {
+    EXPECT_EQ(ErrorOf([&] { os.createNew(at(name)); }), err::PathFileAccess) << name;
+  }
+  EXPECT_EQ(world->content(at("USER.TMP")), "mine");
+  EXPECT_EQ(world->content(at("HIDDEN.TMP")), "mine too");
+  EXPECT_TRUE(world->isFolder(at("FOLDER.TMP")));
+  EXPECT_EQ(ErrorOf([&] { os.createNew(at("NOPE\\NEW.TMP")); }), err::PathNotFound);
+}
+
+TEST_F(OsContract, CreateNewKeepsOnlyWhatIsKept) {
+  // Large enough to lie in the file system, not only in a buffer.
+  const std::string bytes(3 * 1024 * 1024 + 5, 'k');
+  enum class End { Kept, Closed, Discarded, DiscardedAfterKeep, Dropped };
+  for (End end : {End::Kept, End::Closed, End::Discarded, End::DiscardedAfterKeep, End::Dropped}) {
+    const std::string path = at("NEW" + std::to_string(static_cast<int>(end)) + ".TMP");
+    {
+      auto file = os.createNew(path);
+      EXPECT_TRUE(world->exists(path));
+      for (std::size_t done = 0; done < bytes.size(); done += 2048) {
+        file->write(bytes.data() + done, std::min<std::size_t>(2048, bytes.size() - done));
+      }
+      EXPECT_EQ(file->length(), static_cast<std::int64_t>(bytes.size()));
+      switch (end) {
+        case End::Kept:
+          file->keep();
+          file->close();
+          break;
+        case End::Closed:
+          file->close();
+          break;
+        case End::Discarded:
+          file->discard();
+          break;
+        case End::DiscardedAfterKeep:
+          file->keep();
+          file->discard();
+          break;
+        case End::Dropped:
+          break;  // the program ended with the file open
+      }
+    }
+    if (end == End::Kept) {
+      EXPECT_TRUE(world->content(path) == bytes) << path;
+    } else {
+      EXPECT_FALSE(world->exists(path)) << path << "\n" << world->dump();
+    }
+  }
+}
+
+// The copy engine's way: blocks lent by the source are written to a new file as they are, in
+// step with the source's own pieces and, after a block of another size, out of step.
+TEST_F(OsContract, LentBlocksWrittenToANewFile) {
+  std::string bytes(3 * 1024 * 1024 + 777, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>((i * 13 + i / 65536) & 0xFF);
+  }
+  world->makeFile(at("SOURCE.BIN"), bytes);
+  auto in = os.openRead(at("SOURCE.BIN"));
+  auto out = os.createNew(at("COPY.BIN"));
+  std::size_t done = 0;
+  auto copy = [&](std::size_t count) {
+    const std::span<const char> block = in->lend(count);
+    ASSERT_EQ(block.size(), count) << "at " << done;
+    out->write(block.data(), block.size());
+    done += count;
+  };
+  while (done < 1024 * 1024) copy(2048);
+  copy(1000);  // out of step from here on
+  while (bytes.size() - done >= 2048) copy(2048);
+  copy(bytes.size() - done);
+  EXPECT_EQ(in->lend(2048).size(), 0u);
+  in->close();
+  out->keep();
+  out->close();
+  EXPECT_TRUE(world->content(at("COPY.BIN")) == bytes) << "the copy differs from the source";
 }
 
 }  // namespace

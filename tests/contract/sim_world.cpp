@@ -25,6 +25,7 @@ class SimWorld : public ContractWorld {
     machine_.file(path, bytes, hidden, system);
   }
   void makeFolder(const std::string& path) override { machine_.folder(path); }
+  void makeReadOnly(const std::string& path) override { machine_.readOnly(path); }
   bool exists(const std::string& path) override { return machine_.exists(path); }
   bool isFolder(const std::string& path) override { return machine_.isFolder(path); }
   std::string content(const std::string& path) override { return machine_.content(path); }

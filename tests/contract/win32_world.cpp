@@ -116,6 +116,11 @@ class Win32World : public ContractWorld {
     CreateDirectoryW(Widen(path).c_str(), nullptr);
   }
 
+  void makeReadOnly(const std::string& path) override {
+    const std::wstring wide = Widen(path);
+    SetFileAttributesW(wide.c_str(), GetFileAttributesW(wide.c_str()) | FILE_ATTRIBUTE_READONLY);
+  }
+
   bool exists(const std::string& path) override {
     return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   }

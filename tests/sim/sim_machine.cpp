@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "platform/errors.h"
 #include "tests/sim/sim_controls.h"
@@ -17,7 +18,9 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool HasUtf8Mark(const std::string& data) { return data.rfind("\xEF\xBB\xBF", 0) == 0; }
+bool HasUtf8Mark(const std::string& data) {
+  return data.rfind("\xEF\xBB\xBF", 0) == 0;
+}
 
 char DriveLetterOf(const std::string& fullPath) {
   return fullPath.empty() ? 0 : fullPath[0];
@@ -51,10 +54,15 @@ bool WildMatch(const std::string& pattern, const std::string& name) {
   return pi == p.size();
 }
 
-class SimFile : public BinaryFile {
+// An open file. Made by createNew it is marked: closed or discarded before keep(), or dropped
+// while open (the program ended while it was being written), it is removed.
+class SimFile final : public NewFile {
  public:
-  SimFile(SimMachine& machine, std::string fullPath)
-      : machine_(machine), path_(std::move(fullPath)) {}
+  SimFile(SimMachine& machine, std::string fullPath, bool marked = false)
+      : machine_(machine), path_(std::move(fullPath)), marked_(marked) {}
+  ~SimFile() override {
+    if (marked_) machine_.removeNode(path_);
+  }
 
   std::int64_t length() override {
     SimMachine::Node& n = open("length");
@@ -77,7 +85,27 @@ class SimFile : public BinaryFile {
   void close() override {
     if (closed_) return;
     closed_ = true;
+    if (std::exchange(marked_, false)) {
+      machine_.removeNode(path_);
+      return;
+    }
     machine_.check("close", path_);
+  }
+  std::span<const char> lend(std::size_t count) override {
+    lent_.resize(count);
+    lent_.resize(read(lent_.data(), count));
+    return lent_;
+  }
+  void keep() override {
+    open("keep");
+    marked_ = false;
+  }
+  void discard() override {
+    if (closed_) return;
+    closed_ = true;
+    marked_ = false;
+    machine_.check("discard", path_);
+    machine_.removeNode(path_);
   }
 
  private:
@@ -91,8 +119,10 @@ class SimFile : public BinaryFile {
 
   SimMachine& machine_;
   std::string path_;
+  bool marked_;
   std::size_t position_ = 0;
   bool closed_ = false;
+  std::string lent_;
 };
 
 }  // namespace
@@ -128,6 +158,11 @@ SimMachine& SimMachine::file(const std::string& path, const std::string& content
   std::string f = full(path);
   folder(parentOf(f));
   nodes_[key(f)] = Node{f, false, hidden, system, content};
+  return *this;
+}
+
+SimMachine& SimMachine::readOnly(const std::string& path, bool on) {
+  node(full(path))->readOnly = on;
   return *this;
 }
 
@@ -261,9 +296,13 @@ SimMachine::Node& SimMachine::writableFile(const std::string& path) {
   Node* parent = node(parentOf(f));
   if (!parent || !parent->folder) Raise(err::PathNotFound);
   Node* n = node(f);
-  if (n && n->folder) Raise(err::PermissionDenied);
+  if (n && (n->folder || n->readOnly)) Raise(err::PermissionDenied);
   if (!n) n = &(nodes_[key(f)] = Node{f, false, false, false, ""});
   return *n;
+}
+
+void SimMachine::removeNode(const std::string& fullPath) {
+  nodes_.erase(key(fullPath));
 }
 
 // --- faults ---------------------------------------------------------------------------------
@@ -273,7 +312,22 @@ void SimMachine::fail(const std::string& op, int number, const std::string& path
   faults_.push_back(Fault{op, number, Lower(pathPart), skip, times});
 }
 
+void SimMachine::stall(const std::string& op, int pumps, const std::string& pathPart, int skip,
+                       int times) {
+  stalls_.push_back(Fault{op, pumps, Lower(pathPart), skip, times});
+}
+
 void SimMachine::check(const std::string& op, const std::string& path) {
+  for (Fault& s : stalls_) {
+    if (s.op != op || s.times == 0) continue;
+    if (!s.pathPart.empty() && Lower(path).find(s.pathPart) == std::string::npos) continue;
+    if (s.skip > 0) {
+      --s.skip;
+      continue;
+    }
+    if (s.times > 0) --s.times;
+    for (int i = 0; i < s.number; ++i) pumpEvents();
+  }
   for (Fault& f : faults_) {
     if (f.op != op || f.times == 0) continue;
     if (!f.pathPart.empty() && Lower(path).find(f.pathPart) == std::string::npos) continue;
@@ -331,6 +385,21 @@ std::int64_t SimMachine::fileLength(const std::string& path) {
   const Node* n = node(f);
   if (!n || n->folder) Raise(err::FileNotFound);
   return static_cast<std::int64_t>(n->data.size());
+}
+
+bool SimMachine::pathExists(const std::string& path) {
+  check("pathExists", path);
+  if (path.find_first_of("*?") != std::string::npos) return false;
+  std::string f;
+  try {
+    f = full(path);
+  } catch (const PlatformError&) {
+    return false;
+  }
+  const Drive* d = drive(DriveLetterOf(f));
+  if (!d) return false;
+  if (d->state == DriveState::NotReady) Raise(err::DiskNotReady);
+  return node(f) != nullptr;
 }
 
 std::string SimMachine::readText(const std::string& path, std::size_t count) {
@@ -391,7 +460,7 @@ void SimMachine::deleteFile(const std::string& path) {
   requireReadyDrive(f);
   const Node* n = node(f);
   if (!n) Raise(err::FileNotFound);
-  if (n->folder) Raise(err::PermissionDenied);
+  if (n->folder || n->readOnly) Raise(err::PermissionDenied);
   nodes_.erase(key(f));
 }
 
@@ -405,6 +474,17 @@ void SimMachine::replaceFile(const std::string& from, const std::string& to) {
   Node& target = writableFile(to);
   target.data = std::move(data);
   if (key(src) != key(target.path)) nodes_.erase(key(src));
+}
+
+std::unique_ptr<NewFile> SimMachine::createNew(const std::string& path) {
+  check("createNew", path);
+  std::string f = full(path);
+  requireReadyDrive(f);
+  const Node* parent = node(parentOf(f));
+  if (!parent || !parent->folder) Raise(err::PathNotFound);
+  if (node(f)) Raise(err::PathFileAccess);
+  nodes_[key(f)] = Node{f, false, false, false, ""};
+  return std::make_unique<SimFile>(*this, f, /*marked=*/true);
 }
 
 void SimMachine::makeFolder(const std::string& path) {

@@ -51,6 +51,8 @@ class SimMachine : public Os, public Toolkit {
   // Creates or replaces a file (parents created); hidden/system set its attributes.
   SimMachine& file(const std::string& path, const std::string& content = "", bool hidden = false,
                    bool system = false);
+  // Sets or clears the read-only attribute of a file or folder that is there.
+  SimMachine& readOnly(const std::string& path, bool on = true);
   SimMachine& setWindowsDirectory(const std::string& path);
   SimMachine& setOwnFolder(const std::string& path);
   SimMachine& setCommandLine(const std::string& text);
@@ -73,6 +75,10 @@ class SimMachine : public Os, public Toolkit {
   // after skip matching calls have passed, for times calls (-1: for ever).
   void fail(const std::string& op, int number, const std::string& pathPart = "", int skip = 0,
             int times = 1);
+  // The operation op waits on its device like fail() picks its calls: window events are
+  // pumped `pumps` times before it goes on (a slow disc, a scratched spot being retried).
+  void stall(const std::string& op, int pumps, const std::string& pathPart = "", int skip = 0,
+             int times = 1);
 
   // --- logs and scripted answers -----------------------------------------------------------
   std::vector<StartedProgram> started;
@@ -97,6 +103,7 @@ class SimMachine : public Os, public Toolkit {
   std::string commandLine() override;
   std::string firstMatch(const std::string& path) override;
   std::int64_t fileLength(const std::string& path) override;
+  bool pathExists(const std::string& path) override;
   std::string readText(const std::string& path, std::size_t count) override;
   std::string readTextLine(const std::string& path) override;
   void writeTextLine(const std::string& path, const std::string& line) override;
@@ -104,6 +111,7 @@ class SimMachine : public Os, public Toolkit {
   std::unique_ptr<BinaryFile> openWrite(const std::string& path) override;
   void deleteFile(const std::string& path) override;
   void replaceFile(const std::string& from, const std::string& to) override;
+  std::unique_ptr<NewFile> createNew(const std::string& path) override;
   void makeFolder(const std::string& path) override;
   void changeDirectory(const std::string& path) override;
   void changeDrive(const std::string& text) override;
@@ -132,6 +140,7 @@ class SimMachine : public Os, public Toolkit {
     bool hidden = false;
     bool system = false;
     std::string data;
+    bool readOnly = false;
   };
   struct Drive {
     DriveState state = DriveState::Ready;
@@ -145,6 +154,7 @@ class SimMachine : public Os, public Toolkit {
   const Node* node(const std::string& fullPath) const;
   const Drive* drive(char letter) const;
   void check(const std::string& op, const std::string& path);
+  void removeNode(const std::string& fullPath);
 
  private:
   static std::string key(const std::string& fullPath);
@@ -162,6 +172,7 @@ class SimMachine : public Os, public Toolkit {
   std::map<char, Drive> drives_;
   std::map<std::string, Node> nodes_;  // by lower-case full path
   std::vector<Fault> faults_;
+  std::vector<Fault> stalls_;  // number: the pumps of the wait
   char current_ = 'C';
   std::string windowsDirectory_ = "C:\\WINDOWS";
   std::string ownFolder_ = "D:\\";

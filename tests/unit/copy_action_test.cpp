@@ -165,13 +165,15 @@ TEST_P(CopyOverwrite, AcceptedOverwriteEndsAsLongAsTheSource) {
   ASSERT_EQ(OpenCopyWindow(3000), "returned");
   text(f().txtCopy).setText(c.folder);
   machine.answers.push_back(mb::Yes);
+  std::set<std::string> files = Files();
+  files.insert(kRecordFile);
 
   EXPECT_EQ(Copy(), "exit 0");
   EXPECT_EQ(Shown(), std::vector<std::string>{"Kolvar | 292 | A file már létezik. Felülírjam?"});
   EXPECT_EQ(machine.content(destination), Bytes(3000));
   EXPECT_EQ(machine.content(kSource), Bytes(3000));
   EXPECT_EQ(machine.content(kRecordFile), c.folder + "\r\n");
-  EXPECT_FALSE(machine.exists(TemporaryFor(destination)));
+  EXPECT_EQ(Files(), files) << machine.dump();  // no temporary file left
 }
 
 INSTANTIATE_TEST_SUITE_P(Overwrite, CopyOverwrite,

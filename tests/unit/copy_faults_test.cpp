@@ -21,7 +21,7 @@ const std::size_t kSize = 5 * 2048 + 17;  // five blocks and a rest
 
 const Step kSteps[] = {
     {"OpenSource", "openRead", "D:\\ARC", 0, Kind::Copy},
-    {"OpenTemporary", "openWrite", "C:\\OUT", 0, Kind::Copy},
+    {"CreateTemporary", "createNew", "C:\\OUT", 0, Kind::Copy},
     {"Length", "length", "D:\\ARC", 0, Kind::Copy},
     {"ReadFirst", "read", "D:\\ARC", 0, Kind::Copy},
     {"ReadMiddle", "read", "D:\\ARC", 2, Kind::Copy},
@@ -100,6 +100,8 @@ TEST_P(CopyFault, OneReportAndNothingLost) {
     number = 76;
     fails = !c.overwrite;
   }
+  // A temporary name that is taken (75) is left alone and another one is drawn.
+  if (std::string(c.step.op) == "createNew" && number == 75) fails = false;
   const std::string own = kTexts.at(number);
   std::vector<std::string> shown;
   if (c.overwrite) shown.push_back("Kolvar | 292 | A file már létezik. Felülírjam?");

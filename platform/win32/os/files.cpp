@@ -12,6 +12,7 @@
 #include "platform/win32/base/text_convert.h"
 #include "platform/win32/base/unique_handle.h"
 #include "platform/win32/base/win32_error.h"
+#include "platform/win32/os/binary_files.h"
 #include "platform/win32/os/win32_os.h"
 
 namespace kolvar::win32 {
@@ -112,124 +113,6 @@ std::wstring FirstCharacters(const std::wstring& text, std::size_t count) {
   return text.substr(0, end);
 }
 
-// Binary files move through a buffer: the copy engine reads and writes 2048 bytes at a time,
-// and a system call per block would cost more than the copying itself. 64 KiB is the piece
-// Wine's own CopyFileW moves; in scripts/bench, 256 KiB and 1 MiB buffers made the copy up to
-// twice as slow (larger writes went slower on the host), 32 KiB a little slower.
-constexpr std::size_t kBufferBytes = 1u << 16;
-
-// Using a file after it was closed is using a file number that is not open.
-HANDLE OpenOrRaise(const UniqueHandle& file) {
-  if (!file.valid()) Raise(err::BadFileName);
-  return file.get();
-}
-
-// A file opened for reading, read ahead a buffer at a time.
-class Win32FileReader final : public BinaryFile {
- public:
-  explicit Win32FileReader(UniqueHandle file)
-      : file_(std::move(file)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {}
-
-  std::int64_t length() override { return LengthOf(OpenOrRaise(file_)); }
-
-  std::size_t read(char* buffer, std::size_t count) override {
-    const HANDLE file = OpenOrRaise(file_);
-    std::size_t done = 0;
-    while (done < count) {
-      if (next_ == end_) {
-        // A request at least as large as the buffer goes straight to the file.
-        if (count - done >= kBufferBytes) return done + ReadSome(file, buffer + done, count - done);
-        next_ = 0;
-        end_ = ReadSome(file, buffer_.get(), kBufferBytes);
-        if (end_ == 0) break;
-      }
-      const std::size_t take = std::min(end_ - next_, count - done);
-      std::copy_n(buffer_.get() + next_, take, buffer + done);
-      next_ += take;
-      done += take;
-    }
-    return done;
-  }
-
-  // The system refuses it: the file is open for reading only.
-  void write(const char* data, std::size_t count) override {
-    WriteAll(OpenOrRaise(file_), data, count);
-  }
-
-  void close() override {
-    next_ = end_ = 0;
-    if (!file_.reset()) RaiseLastError();
-  }
-
- private:
-  UniqueHandle file_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t next_ = 0;  // the first byte of the buffer not yet handed out
-  std::size_t end_ = 0;   // bytes in the buffer
-};
-
-// A file opened for writing, written a buffer at a time: when the buffer is full, before
-// anything asks the file itself, and at close. A failure shows at that moment.
-class Win32FileWriter final : public BinaryFile {
- public:
-  explicit Win32FileWriter(UniqueHandle file)
-      : file_(std::move(file)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {}
-  Win32FileWriter(const Win32FileWriter&) = delete;
-  Win32FileWriter& operator=(const Win32FileWriter&) = delete;
-  // Whatever is still buffered goes to the file; a failure here has nobody to tell.
-  ~Win32FileWriter() override {
-    try {
-      flush();
-    } catch (const PlatformError&) {
-    }
-  }
-
-  std::int64_t length() override {
-    flush();
-    return LengthOf(OpenOrRaise(file_));
-  }
-
-  // The system refuses it: the file is open for writing only.
-  std::size_t read(char* buffer, std::size_t count) override {
-    flush();
-    return ReadSome(OpenOrRaise(file_), buffer, count);
-  }
-
-  void write(const char* data, std::size_t count) override {
-    const HANDLE file = OpenOrRaise(file_);
-    if (kBufferBytes - pending_ < count) flush();
-    if (count >= kBufferBytes) {
-      WriteAll(file, data, count);
-      return;
-    }
-    std::copy_n(data, count, buffer_.get() + pending_);
-    pending_ += count;
-  }
-
-  void close() override {
-    if (!file_.valid()) return;
-    try {
-      flush();
-    } catch (const PlatformError&) {
-      file_.reset();  // the handle goes even so; the flush failure is the one reported
-      throw;
-    }
-    if (!file_.reset()) RaiseLastError();
-  }
-
- private:
-  void flush() {
-    if (pending_ == 0 || !file_.valid()) return;
-    // Handed over whatever happens: a failed write is reported once, not tried again.
-    const std::size_t count = std::exchange(pending_, 0);
-    WriteAll(file_.get(), buffer_.get(), count);
-  }
-
-  UniqueHandle file_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t pending_ = 0;  // bytes in the buffer, not yet written to the file
-};
-
 }  // namespace
 
 std::string Win32Os::firstMatch(const std::string& path) {
@@ -260,6 +143,29 @@ std::string Win32Os::firstMatch(const std::string& path) {
   const DWORD code = GetLastError();
   if (code != ERROR_NO_MORE_FILES) RaiseWin32(code);
   return {};
+}
+
+bool Win32Os::pathExists(const std::string& path) {
+  if (path.find_first_of("*?") != std::string::npos) return false;
+  if (GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD code = GetLastError();
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+      return false;
+    // Something is there that will not show itself.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+      return true;
+    default:
+      RaiseWin32(code);
+  }
 }
 
 std::int64_t Win32Os::fileLength(const std::string& path) {
@@ -303,13 +209,33 @@ void Win32Os::writeTextLine(const std::string& path, const std::string& line) {
 }
 
 std::unique_ptr<BinaryFile> Win32Os::openRead(const std::string& path) {
-  return std::make_unique<Win32FileReader>(
+  return MakeFileReader(
       OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
 }
 
 std::unique_ptr<BinaryFile> Win32Os::openWrite(const std::string& path) {
-  return std::make_unique<Win32FileWriter>(
-      OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS));
+  return MakeFileWriter(OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS), Widen(path),
+                        false);
+}
+
+std::unique_ptr<NewFile> Win32Os::createNew(const std::string& path) {
+  const std::wstring name = Widen(path);
+  // CREATE_NEW never opens what is there, and a link in the name's place is not followed.
+  UniqueHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                nullptr));
+  if (!file.valid()) {
+    const DWORD code = GetLastError();
+    // Whatever the system says, a name that is taken is a name that is taken.
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) Raise(err::PathFileAccess);
+    RaiseWin32(code);
+  }
+  // Marked for deletion while it is written: a copy killed half-way leaves nothing behind.
+  // Where the file system will not mark it, the file goes by its name when it is discarded.
+  FILE_DISPOSITION_INFO deleteIt{TRUE};
+  const bool marked =
+      SetFileInformationByHandle(file.get(), FileDispositionInfo, &deleteIt, sizeof deleteIt);
+  return MakeFileWriter(std::move(file), name, marked);
 }
 
 void Win32Os::deleteFile(const std::string& path) {
@@ -319,6 +245,11 @@ void Win32Os::deleteFile(const std::string& path) {
 void Win32Os::replaceFile(const std::string& from, const std::string& to) {
   const std::wstring source = Widen(from);
   const std::wstring target = Widen(to);
+  // Windows refuses to replace a read-only file; Wine replaces it. It stays, on both.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    Raise(err::PermissionDenied);
+  }
   // A virus scanner or indexer may hold the target open for a moment: try for about a second.
   constexpr int kAttempts = 10;
   for (int attempt = 1;; ++attempt) {

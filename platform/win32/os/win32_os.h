@@ -19,6 +19,7 @@ class Win32Os : public Os {
 
   std::string firstMatch(const std::string& path) override;
   std::int64_t fileLength(const std::string& path) override;
+  bool pathExists(const std::string& path) override;
   std::string readText(const std::string& path, std::size_t count) override;
   std::string readTextLine(const std::string& path) override;
   void writeTextLine(const std::string& path, const std::string& line) override;
@@ -26,6 +27,7 @@ class Win32Os : public Os {
   std::unique_ptr<BinaryFile> openWrite(const std::string& path) override;
   void deleteFile(const std::string& path) override;
   void replaceFile(const std::string& from, const std::string& to) override;
+  std::unique_ptr<NewFile> createNew(const std::string& path) override;
 
   void makeFolder(const std::string& path) override;
   void changeDirectory(const std::string& path) override;

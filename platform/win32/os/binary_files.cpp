@@ -1,0 +1,558 @@
+// Binary files through a worker thread. The launcher's thread and the worker pass 64 KiB
+// pieces (the piece Wine's own CopyFileW moves) around a small ring. A hand-off takes a
+// slim lock and wakes the other side only when it sleeps, and a sleeping worker only when
+// half the ring is ready for it: the wait and the wake are futex-like calls (condition
+// variables), with no round trip to wineserver. While the launcher's thread waits, it
+// handles window events every few milliseconds, so the window repaints and Stop is answered.
+#include "platform/win32/os/binary_files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/win32/base/win32_error.h"
+#include "platform/win32/toolkit/gui.h"
+
+namespace kolvar::win32 {
+
+namespace {
+
+constexpr std::size_t kPieceBytes = 1u << 16;
+constexpr std::size_t kPieces = 8;
+// How long the launcher's thread sleeps before it looks at the window's events again.
+constexpr DWORD kWaitSliceMs = 10;
+
+std::function<void()>& WaitPump() {
+  static std::function<void()> pump = [] { PumpWindowEvents(); };
+  return pump;
+}
+
+struct Piece {
+  std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kPieceBytes);
+  std::size_t size = 0;
+  DWORD error = 0;   // the system's error code of the read that ended here
+  bool end = false;  // nothing follows (end of file or error)
+};
+
+// The ring and its worker thread. `made` pieces have been handed from the producer to the
+// consumer, `used` given back; the piece of the ring at made % kPieces belongs to the
+// producer, the one at used % kPieces to the consumer. Fields below the lock are guarded by
+// it; each side reads its own piece's bytes without the lock.
+class Ring {
+ public:
+  Ring() = default;
+  Ring(const Ring&) = delete;
+  Ring& operator=(const Ring&) = delete;
+  ~Ring() { stop(); }
+
+  Piece& piece(std::uint64_t number) { return pieces_[number % kPieces]; }
+
+  // Starts body on the worker thread (once).
+  template <class Body>
+  void start(Body* body, DWORD(WINAPI* proc)(void*)) {
+    if (thread_.valid()) return;
+    thread_ = UniqueHandle(CreateThread(nullptr, 0, proc, body, 0, nullptr));
+    if (!thread_.valid()) RaiseLastError();
+  }
+  bool started() const { return thread_.valid(); }
+
+  // Tells the worker to stop and waits for its end, handling window events meanwhile. A read
+  // or write the worker is still waiting on is cancelled where the system can.
+  void stop() {
+    if (!thread_.valid()) return;
+    {
+      Locked hold(*this);
+      quit = true;
+      WakeAllConditionVariable(&changed_);
+    }
+    CancelSynchronousIo(thread_.get());
+    while (WaitForSingleObject(thread_.get(), kWaitSliceMs) == WAIT_TIMEOUT) {
+      CancelSynchronousIo(thread_.get());
+      WaitPump()();
+    }
+    thread_.reset();
+  }
+
+  class Locked {
+   public:
+    explicit Locked(Ring& ring) : ring_(ring) { AcquireSRWLockExclusive(&ring_.lock_); }
+    ~Locked() { ReleaseSRWLockExclusive(&ring_.lock_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+   private:
+    Ring& ring_;
+  };
+
+  // On the launcher's thread, lock held: until ready(), sleeps in slices and handles the
+  // window's events between them (without the lock).
+  template <class Ready>
+  void waitOnWindowThread(Ready ready) {
+    while (!ready()) {
+      windowWaits = true;
+      SleepConditionVariableSRW(&changed_, &lock_, kWaitSliceMs, 0);
+      windowWaits = false;
+      if (ready()) return;
+      ReleaseSRWLockExclusive(&lock_);
+      WaitPump()();
+      AcquireSRWLockExclusive(&lock_);
+    }
+  }
+
+  // On the worker, lock held: until ready() or quit.
+  template <class Ready>
+  void waitOnWorker(Ready ready) {
+    while (!quit && !ready()) {
+      workerWaits = true;
+      SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
+      workerWaits = false;
+    }
+  }
+
+  // Lock held: wakes whoever sleeps.
+  void wake() { WakeAllConditionVariable(&changed_); }
+
+  std::uint64_t made = 0;
+  std::uint64_t used = 0;
+  bool quit = false;
+  bool windowWaits = false;
+  bool workerWaits = false;
+
+ private:
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
+  std::array<Piece, kPieces> pieces_;
+  UniqueHandle thread_;
+};
+
+std::size_t ReadPiece(HANDLE file, char* buffer, std::size_t count, DWORD& error) {
+  DWORD got = 0;
+  if (!ReadFile(file, buffer, static_cast<DWORD>(count), &got, nullptr)) {
+    error = GetLastError();
+    return 0;
+  }
+  return got;
+}
+
+DWORD WritePiece(HANDLE file, const char* data, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    DWORD written = 0;
+    if (!WriteFile(file, data + done, static_cast<DWORD>(count - done), &written, nullptr)) {
+      return GetLastError();
+    }
+    // A short write without an error code is the disk filling up.
+    if (written == 0) return ERROR_DISK_FULL;
+    done += written;
+  }
+  return 0;
+}
+
+std::int64_t LengthOf(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size)) RaiseLastError();
+  return size.QuadPart;
+}
+
+// Using a file after it was closed is using a file number that is not open.
+HANDLE OpenOrRaise(const UniqueHandle& file) {
+  if (!file.valid()) Raise(err::BadFileName);
+  return file.get();
+}
+
+// A block lent by a reader and then written (what the copy engine does with every block) is
+// not copied: the writer takes over the bytes where they lie, and when the reader is done
+// with a piece whose bytes were all taken, the two swap buffers and the writer's worker writes
+// the reader's. Both live on the launcher's thread; the reader names the piece it lends from
+// and tells the writer that took bytes of it when it is done with that piece.
+class PieceTaker {
+ public:
+  // The reader will use piece no more: its bytes are taken over or copied now.
+  virtual void pieceDone(Piece& piece) = 0;
+
+ protected:
+  ~PieceTaker() = default;
+};
+Piece* g_lentPiece = nullptr;
+PieceTaker* g_taker = nullptr;
+
+bool Within(const char* data, std::size_t count, const Piece& piece) {
+  const std::less<const char*> before;
+  const char* begin = piece.bytes.get();
+  return !before(data, begin) && !before(begin + piece.size, data + count);
+}
+
+// The worker reads the file a piece at a time, as far ahead as the ring allows; the
+// launcher's thread lends out the bytes of the pieces where they lie.
+class Win32FileReader final : public BinaryFile {
+ public:
+  explicit Win32FileReader(UniqueHandle file) : file_(std::move(file)) {}
+  Win32FileReader(const Win32FileReader&) = delete;
+  Win32FileReader& operator=(const Win32FileReader&) = delete;
+  ~Win32FileReader() override {
+    letGo();
+    ring_.stop();
+  }
+
+  std::int64_t length() override { return LengthOf(OpenOrRaise(file_)); }
+
+  std::size_t read(char* buffer, std::size_t count) override {
+    const std::span<const char> bytes = lend(count);
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    return bytes.size();
+  }
+
+  std::span<const char> lend(std::size_t count) override {
+    OpenOrRaise(file_);
+    // The piece the last call lent from, once used up, goes back to the worker.
+    if (holding_ && offset_ == ring_.piece(ring_.used).size && !ring_.piece(ring_.used).end) {
+      giveBack();
+    }
+    if (!nextPiece()) return {};
+    Piece& piece = ring_.piece(ring_.used);
+    if (piece.size - offset_ >= count) {
+      const std::span<const char> bytes(piece.bytes.get() + offset_, count);
+      offset_ += count;
+      g_lentPiece = &piece;
+      return bytes;
+    }
+    // The bytes lie across pieces: gathered in a buffer of our own.
+    g_lentPiece = nullptr;
+    gathered_.clear();
+    while (gathered_.size() < count && nextPiece()) {
+      Piece& p = ring_.piece(ring_.used);
+      const std::size_t take = std::min(p.size - offset_, count - gathered_.size());
+      gathered_.insert(gathered_.end(), p.bytes.get() + offset_, p.bytes.get() + offset_ + take);
+      offset_ += take;
+      if (offset_ == p.size && !p.end) giveBack();
+    }
+    return gathered_;
+  }
+
+  // The system refuses it: the file is open for reading only.
+  void write(const char* data, std::size_t count) override {
+    if (const DWORD error = WritePiece(OpenOrRaise(file_), data, count)) RaiseWin32(error);
+  }
+
+  void close() override {
+    letGo();
+    holding_ = false;
+    ring_.stop();
+    if (!file_.reset()) RaiseLastError();
+  }
+
+ private:
+  // The piece lent from is used no more: a writer that took bytes of it takes or copies them.
+  void letGo() {
+    if (!holding_) return;
+    Piece& piece = ring_.piece(ring_.used);
+    if (g_lentPiece == &piece) g_lentPiece = nullptr;
+    if (g_taker != nullptr) g_taker->pieceDone(piece);
+  }
+
+  // Makes the piece at ring_.used the one to lend from, waiting for the worker when it is not
+  // read yet; false at the end of the file. A failed read is raised when it is reached.
+  bool nextPiece() {
+    if (!holding_) {
+      ring_.start(this, &Win32FileReader::Work);
+      Ring::Locked hold(ring_);
+      ring_.waitOnWindowThread([&] { return ring_.made > ring_.used; });
+      holding_ = true;
+      offset_ = 0;
+    }
+    Piece& piece = ring_.piece(ring_.used);
+    if (offset_ < piece.size) return true;
+    if (piece.error != 0) RaiseWin32(piece.error);
+    return false;
+  }
+
+  void giveBack() {
+    letGo();
+    Ring::Locked hold(ring_);
+    ++ring_.used;
+    holding_ = false;
+    if (ring_.workerWaits && ring_.made - ring_.used <= kPieces / 2) ring_.wake();
+  }
+
+  static DWORD WINAPI Work(void* self) {
+    static_cast<Win32FileReader*>(self)->work();
+    return 0;
+  }
+
+  void work() {
+    for (;;) {
+      std::uint64_t number = 0;
+      {
+        Ring::Locked hold(ring_);
+        ring_.waitOnWorker([&] { return ring_.made - ring_.used < kPieces; });
+        if (ring_.quit) return;
+        number = ring_.made;
+      }
+      Piece& piece = ring_.piece(number);
+      piece.error = 0;
+      piece.size = ReadPiece(file_.get(), piece.bytes.get(), kPieceBytes, piece.error);
+      piece.end = piece.size == 0;
+      Ring::Locked hold(ring_);
+      ++ring_.made;
+      if (ring_.windowWaits) ring_.wake();
+      if (piece.end) return;
+    }
+  }
+
+  UniqueHandle file_;
+  Ring ring_;
+  bool holding_ = false;  // the piece at ring_.used is the one lent from
+  std::size_t offset_ = 0;
+  std::vector<char> gathered_;
+};
+
+// The launcher's thread fills pieces; the worker writes each with one call. A failed write
+// stops the worker; the failure is raised by the next call on the file, once.
+class Win32FileWriter final : public NewFile, private PieceTaker {
+ public:
+  Win32FileWriter(UniqueHandle file, std::wstring path, bool marked)
+      : file_(std::move(file)), path_(std::move(path)), marked_(marked) {}
+  Win32FileWriter(const Win32FileWriter&) = delete;
+  Win32FileWriter& operator=(const Win32FileWriter&) = delete;
+  // Whatever is still pending goes to the file; a failure here has nobody to tell.
+  ~Win32FileWriter() override {
+    try {
+      if (!marked_) flush();
+    } catch (const PlatformError&) {
+    }
+    dropTaken();
+    ring_.stop();
+  }
+
+  std::int64_t length() override {
+    flush();
+    return LengthOf(OpenOrRaise(file_));
+  }
+
+  // The system refuses it: the file is open for writing only.
+  std::size_t read(char* buffer, std::size_t count) override {
+    flush();
+    DWORD error = 0;
+    const std::size_t got = ReadPiece(OpenOrRaise(file_), buffer, count, error);
+    if (error != 0) RaiseWin32(error);
+    return got;
+  }
+
+  std::span<const char> lend(std::size_t count) override {
+    lent_.resize(count);
+    lent_.resize(read(lent_.data(), count));
+    return lent_;
+  }
+
+  void write(const char* data, std::size_t count) override {
+    OpenOrRaise(file_);
+    raiseFailure();
+    if (!takeOver(data, count)) copyIn(data, count);
+  }
+
+  void keep() override {
+    flush();
+    if (!marked_) return;
+    FILE_DISPOSITION_INFO keepIt{FALSE};
+    if (!SetFileInformationByHandle(file_.get(), FileDispositionInfo, &keepIt, sizeof keepIt)) {
+      RaiseLastError();
+    }
+    marked_ = false;
+  }
+
+  void close() override {
+    if (!file_.valid()) return;
+    if (marked_) {
+      discard();
+      return;
+    }
+    try {
+      flush();
+    } catch (const PlatformError&) {
+      ring_.stop();
+      file_.reset();  // the handle goes even so; the write failure is the one reported
+      throw;
+    }
+    ring_.stop();
+    if (!file_.reset()) RaiseLastError();
+  }
+
+  // Drops what is pending, empties the file (closing a large file that is to be deleted
+  // costs the file system far more than closing an empty one) and removes it.
+  void discard() override {
+    if (!file_.valid()) return;
+    dropTaken();
+    ring_.stop();
+    holding_ = false;
+    LARGE_INTEGER start{};
+    if (SetFilePointerEx(file_.get(), start, nullptr, FILE_BEGIN)) SetEndOfFile(file_.get());
+    file_.reset();
+    // A file the system would not mark goes by its name.
+    if (!std::exchange(marked_, false) && !DeleteFileW(path_.c_str())) RaiseLastError();
+  }
+
+ private:
+  // Bytes lent by a reader, written in order from the start of its piece while our own piece
+  // is empty, are taken over rather than copied.
+  bool takeOver(const char* data, std::size_t count) {
+    Piece* lent = g_lentPiece;
+    if (taken_ != nullptr && taken_ == lent && data == takenEnd_ && Within(data, count, *lent)) {
+      takenEnd_ += count;
+      return true;
+    }
+    settle();
+    const bool empty = !holding_ || ring_.piece(ring_.made).size == 0;
+    if (lent == nullptr || count == 0 || data != lent->bytes.get() || !empty ||
+        !Within(data, count, *lent) || (g_taker != nullptr && g_taker != this)) {
+      return false;
+    }
+    taken_ = lent;
+    takenEnd_ = data + count;
+    g_taker = this;
+    return true;
+  }
+
+  // The reader is done with piece: all of it taken becomes ours by a swap of buffers, a part
+  // of it is copied.
+  void pieceDone(Piece& piece) override {
+    if (&piece != taken_) return;
+    if (takenEnd_ != piece.bytes.get() + piece.size) {
+      settle();
+      return;
+    }
+    dropTaken();
+    if (!holding_) takePiece();
+    Piece& mine = ring_.piece(ring_.made);
+    std::swap(mine.bytes, piece.bytes);
+    mine.size = piece.size;
+    handOver(false);
+  }
+
+  // Bytes taken over and not yet ours are copied now.
+  void settle() {
+    if (taken_ == nullptr) return;
+    const char* begin = taken_->bytes.get();
+    const auto count = static_cast<std::size_t>(takenEnd_ - begin);
+    dropTaken();
+    copyIn(begin, count);
+  }
+
+  void dropTaken() {
+    taken_ = nullptr;
+    takenEnd_ = nullptr;
+    if (g_taker == this) g_taker = nullptr;
+  }
+
+  void copyIn(const char* data, std::size_t count) {
+    while (count > 0) {
+      if (!holding_) takePiece();
+      Piece& piece = ring_.piece(ring_.made);
+      const std::size_t take = std::min(kPieceBytes - piece.size, count);
+      std::copy_n(data, take, piece.bytes.get() + piece.size);
+      piece.size += take;
+      data += take;
+      count -= take;
+      if (piece.size == kPieceBytes) handOver(false);
+    }
+  }
+
+  // Waits for a free piece to fill.
+  void takePiece() {
+    Ring::Locked hold(ring_);
+    ring_.waitOnWindowThread([&] { return ring_.made - ring_.used < kPieces; });
+    ring_.piece(ring_.made).size = 0;
+    holding_ = true;
+  }
+
+  // Hands the piece being filled to the worker; the worker is woken when half the ring is
+  // ready for it, or at once when everything is to be written now.
+  void handOver(bool now) {
+    ring_.start(this, &Win32FileWriter::Work);
+    Ring::Locked hold(ring_);
+    ++ring_.made;
+    holding_ = false;
+    if (ring_.workerWaits && (now || ring_.made - ring_.used >= kPieces / 2)) ring_.wake();
+  }
+
+  // Everything written to the file, a failure raised.
+  void flush() {
+    if (!file_.valid()) return;
+    settle();
+    if (holding_ && ring_.piece(ring_.made).size > 0) handOver(true);
+    if (ring_.started()) {
+      Ring::Locked hold(ring_);
+      if (ring_.workerWaits) ring_.wake();
+      ring_.waitOnWindowThread([&] { return ring_.used == ring_.made; });
+    }
+    raiseFailure();
+  }
+
+  void raiseFailure() {
+    DWORD error = 0;
+    {
+      Ring::Locked hold(ring_);
+      error = std::exchange(failure_, 0);
+    }
+    if (error != 0) RaiseWin32(error);
+  }
+
+  static DWORD WINAPI Work(void* self) {
+    static_cast<Win32FileWriter*>(self)->work();
+    return 0;
+  }
+
+  void work() {
+    bool failed = false;
+    for (;;) {
+      std::uint64_t number = 0;
+      {
+        Ring::Locked hold(ring_);
+        ring_.waitOnWorker([&] { return ring_.made > ring_.used; });
+        if (ring_.quit) return;
+        number = ring_.used;
+      }
+      Piece& piece = ring_.piece(number);
+      // After a failure the rest is dropped: it is reported once, not tried again.
+      const DWORD error = failed ? 0 : WritePiece(file_.get(), piece.bytes.get(), piece.size);
+      Ring::Locked hold(ring_);
+      if (error != 0) {
+        failure_ = error;
+        failed = true;
+      }
+      ++ring_.used;
+      if (ring_.windowWaits) ring_.wake();
+    }
+  }
+
+  UniqueHandle file_;
+  std::wstring path_;
+  bool marked_;
+  Ring ring_;
+  bool holding_ = false;    // the piece at ring_.made is being filled
+  DWORD failure_ = 0;       // guarded by the ring's lock
+  Piece* taken_ = nullptr;  // a reader's piece whose bytes from its start are taken over
+  const char* takenEnd_ = nullptr;
+  std::string lent_;
+};
+
+}  // namespace
+
+void SetWaitPump(std::function<void()> pump) {
+  WaitPump() = std::move(pump);
+}
+
+std::unique_ptr<BinaryFile> MakeFileReader(UniqueHandle file) {
+  return std::make_unique<Win32FileReader>(std::move(file));
+}
+
+std::unique_ptr<NewFile> MakeFileWriter(UniqueHandle file, std::wstring path, bool marked) {
+  return std::make_unique<Win32FileWriter>(std::move(file), std::move(path), marked);
+}
+
+}  // namespace kolvar::win32
