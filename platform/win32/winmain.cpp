@@ -1,8 +1,8 @@
-// Where Windows enters the launcher: common controls, DPI awareness, the platform services,
-// then the launcher's own start-up under the standard report, then the message loop.
+// Where Windows enters the launcher: DPI awareness, the platform services, then the launcher's
+// own start-up under the standard report, then the message loop. The common controls are made
+// ready by the control factory when the window is first needed, so a document opened at once
+// never loads them.
 #include <windows.h>
-
-#include <commctrl.h>
 
 #include "launch/main.h"
 #include "platform/services.h"
@@ -28,10 +28,6 @@ void BecomeDpiAware() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  INITCOMMONCONTROLSEX controls{};
-  controls.dwSize = sizeof(controls);
-  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
-  InitCommonControlsEx(&controls);
   BecomeDpiAware();
 
   kolvar::win32::Win32Os os;

@@ -222,6 +222,10 @@ void PutProbe(const std::wstring& path) {
   ProbeNames().insert(Upper(FileNameOf(path)));
 }
 
+void WatchProbe(const std::wstring& path) {
+  ProbeNames().insert(Upper(FileNameOf(path)));
+}
+
 std::vector<ProbeRun> ProbeRuns() {
   for (DWORD waited = 0; AnyProbeRunning() && waited < kPatienceMs; waited += 50) Sleep(50);
   std::string log = ReadAll(kProbeLog);

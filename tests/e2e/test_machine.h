@@ -34,6 +34,9 @@ std::string Table(const std::vector<std::string>& lines);
 std::wstring PutKolvar(const std::wstring& folder);
 // Copies the probe to `path` (any name: SETUP.EXE, VIEW.EXE, ...).
 void PutProbe(const std::wstring& path);
+// Counts a probe copy that is already in place (the CD's, laid out by wine-env.sh) as one of
+// ours, so that ProbeRuns waits for it like for those PutProbe lays out.
+void WatchProbe(const std::wstring& path);
 // Probe copies in the Windows directory must be named like this so that ResetMachine finds them.
 inline constexpr wchar_t kWinDirProbePrefix[] = L"KPROBE";
 

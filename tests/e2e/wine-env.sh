@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The Wine world of the end-to-end tests, driven by ctest:
-#   wine-env.sh setup   STATE           start Xvfb, make (or reuse) the prefix, map D: and E:
-#                                       (and F:, a 4 MB tmpfs, when mounting is allowed)
+#   wine-env.sh setup   STATE [WINBUILD [SLOWFS]]
+#                                       start Xvfb, make (or reuse) the prefix, map D: and E:
+#                                       (and F:, a 4 MB tmpfs, when mounting is allowed); with
+#                                       WINBUILD, X: is a CD-ROM drive holding an ISO 9660 image
+#                                       of the sample disc; with SLOWFS (tests/fuse), S: is a
+#                                       slow and faulty disc (both through FUSE, where it works)
 #   wine-env.sh run     STATE WINBUILD  run kolvar_e2e.exe of the cross build with the rest of the
 #                                       arguments (a --gtest_filter)
-#   wine-env.sh cleanup STATE           stop the wineserver and Xvfb, unmount F:
+#   wine-env.sh cleanup STATE           stop the wineserver and Xvfb, unmount F:, X: and S:
 # STATE is a folder of the host build: prefix/, drives/d (the disc, D:), drives/e (E:), xvfb.pid,
 # display. The driver itself empties D: and E: before each test.
 set -euo pipefail
@@ -24,6 +28,62 @@ export WINELOADER="$wine" WINESERVER="$wineserver"
 
 # Z:\ is Wine's view of the Unix root.
 windows_path() { local p="Z:$1"; echo "${p//\//\\}"; }
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+unmount() {
+  if mountpoint -q "$1"; then umount "$1" 2>/dev/null || fusermount3 -u "$1" 2>/dev/null || true; fi
+}
+
+# X: is the sample disc as a real CD would hold it: demo/ plus Kolvar.exe and the probe standing
+# in for the installer and the tools, as an ISO 9660 image (Joliet names, read-only Rock Ridge
+# modes) mounted through fuseiso, and a drive that Wine reports as a CD-ROM.
+map_cd() {
+  local winbuild="$1" disc="$state/cd/disc" image="$state/cd/disc.iso" mnt="$state/drives/x"
+  rm -f "$WINEPREFIX/dosdevices/x:" "$WINEPREFIX/dosdevices/x::"
+  unmount "$mnt"
+  if ! command -v genisoimage >/dev/null || ! command -v fuseiso >/dev/null || [[ ! -e /dev/fuse ]]; then
+    echo "wine-env: no CD-ROM drive X: (needs genisoimage, fuseiso and /dev/fuse); the disc tests will skip"
+    return 0
+  fi
+  rm -rf "$disc"
+  mkdir -p "$disc" "$mnt"
+  cp -r "$repo/demo/." "$disc/"
+  rm -f "$disc/.gitattributes"
+  mkdir -p "$disc/TOOLS"
+  cp "$winbuild/Kolvar.exe" "$disc/Kolvar.exe"
+  for stand_in in DISK1/SETUP.EXE TOOLS/UNZIP.EXE TOOLS/VIEW.EXE; do
+    cp "$winbuild/tests/e2e/probe.exe" "$disc/$stand_in"
+  done
+  genisoimage -quiet -J -r -V KOLVAR_DEMO -o "$image" "$disc"
+  if ! fuseiso "$image" "$mnt" 2>"$state/cd/fuseiso.log" || ! mountpoint -q "$mnt"; then
+    echo "wine-env: cannot mount the disc image through FUSE ($(cat "$state/cd/fuseiso.log")); the disc tests will skip"
+    return 0
+  fi
+  ln -sfn "$mnt" "$WINEPREFIX/dosdevices/x:"
+  "$wine" reg add 'HKLM\Software\Wine\Drives' /v x: /d cdrom /f >/dev/null 2>&1
+}
+
+# S: serves drives/s-source through slowfs: reading SLOW.BIN is held 5 s once per open when it
+# reaches 1 MiB, reading BAD.BIN fails (EIO) from 1 MiB on. The held reads are logged to
+# slowfs.log. The tests write their files into drives/s-source (through Z:).
+map_slow_disc() {
+  local slowfs="$1" mnt="$state/drives/s"
+  rm -f "$WINEPREFIX/dosdevices/s:"
+  unmount "$mnt"
+  if [[ ! -x "$slowfs" || ! -e /dev/fuse ]]; then
+    echo "wine-env: no slow disc S: (needs slowfs, built with libfuse3, and /dev/fuse); the slow disc tests will skip"
+    return 0
+  fi
+  mkdir -p "$mnt" "$state/drives/s-source"
+  rm -f "$state/slowfs.log"
+  if ! "$slowfs" "$state/drives/s-source" "$mnt" --delay=SLOW.BIN:1048576:5000 \
+    --eio=BAD.BIN:1048576 --log="$state/slowfs.log" || ! mountpoint -q "$mnt"; then
+    echo "wine-env: cannot mount slowfs; the slow disc tests will skip"
+    return 0
+  fi
+  ln -sfn "$mnt" "$WINEPREFIX/dosdevices/s:"
+}
 
 start_xvfb() {
   local n
@@ -75,6 +135,12 @@ case "$action" in
       rm -f "$WINEPREFIX/dosdevices/f:"
       echo "wine-env: no 4 MB drive F: (cannot mount a tmpfs); the full-disk test will skip"
     fi
+    if (($# >= 1)); then
+      map_cd "$1"
+      # The drive type is read when the wineserver starts: let the one reg started end first.
+      "$wineserver" -w
+    fi
+    if (($# >= 2)); then map_slow_disc "$2"; fi
     # One persistent wineserver for the whole run keeps each test's start fast. Wine's own
     # services are started here too, detached from ctest's output: started by a test, they
     # would hold its output pipe open for the rest of the run.
@@ -97,12 +163,17 @@ case "$action" in
     # Screenshots of the launcher window, kept in the build tree.
     mkdir -p "$state/screenshots"
     export KOLVAR_E2E_SHOTS="$(windows_path "$state/screenshots")"
+    # The slow disc's own folder and log, for the tests that use S:.
+    export KOLVAR_E2E_SLOW_SOURCE="$(windows_path "$state/drives/s-source")"
+    export KOLVAR_E2E_SLOW_LOG="$(windows_path "$state/slowfs.log")"
     exec "$wine" "$driver" "$@"
     ;;
   cleanup)
     "$wineserver" -k 2>/dev/null || true
-    rm -f "$WINEPREFIX/dosdevices/f:"
+    rm -f "$WINEPREFIX/dosdevices/f:" "$WINEPREFIX/dosdevices/x:" "$WINEPREFIX/dosdevices/s:"
     if mountpoint -q "$state/drives/f"; then umount "$state/drives/f" || true; fi
+    unmount "$state/drives/x"
+    unmount "$state/drives/s"
     stop_xvfb
     ;;
   *)
