@@ -284,5 +284,91 @@ TEST_F(Window, DestinationComesFromTheRecordOrTheDefault) {
   }
 }
 
+// Starts a program of the host system (Wine starts Unix programs by their Z: path). Its
+// handle tells neither its end nor its exit code, so the caller looks for its effect.
+bool StartHost(std::wstring commandLine) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &si, &pi)) {
+    return false;
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+// Waits until the folder can be reached (or no longer can); true when it got there.
+bool WaitForFolder(const std::wstring& folder, bool reachable) {
+  for (int i = 0; i < 100; ++i) {
+    if ((GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) == reachable) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+std::wstring Environment(const wchar_t* name) {
+  wchar_t buffer[1024];
+  const DWORD length = GetEnvironmentVariableW(name, buffer, 1024);
+  return length > 0 && length < 1024 ? std::wstring(buffer, length) : std::wstring();
+}
+
+// Drive L:, mapped while the system runs: Windows' list of drives (GetLogicalDrives) and its
+// volume information lack it, as for some network drives on Windows, yet its folders can be
+// reached by their paths.
+class LateDrive {
+ public:
+  LateDrive() {
+    const std::wstring prefix = Environment(L"WINEPREFIX");  // a Unix path
+    if (prefix.empty()) {
+      failure_ = "no WINEPREFIX";
+      return;
+    }
+    unixFolder_ = prefix + L"/../drives/late";
+    link_ = prefix + L"/dosdevices/l:";
+    std::wstring windowsFolder = L"Z:" + unixFolder_;
+    for (wchar_t& c : windowsFolder) c = c == L'/' ? L'\\' : c;
+    CreateDirectoryW(windowsFolder.c_str(), nullptr);
+    if (!StartHost(L"Z:\\bin\\ln -sfn \"" + unixFolder_ + L"\" \"" + link_ + L"\"") ||
+        !WaitForFolder(L"L:\\", true)) {
+      failure_ = "Z:\\bin\\ln did not map L:";
+    }
+  }
+  ~LateDrive() {
+    if (!link_.empty() && StartHost(L"Z:\\bin\\rm -f \"" + link_ + L"\"")) {
+      WaitForFolder(L"L:\\", false);
+    }
+  }
+  LateDrive(const LateDrive&) = delete;
+  LateDrive& operator=(const LateDrive&) = delete;
+  // Empty when L: is mapped, else why not.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  std::wstring unixFolder_;
+  std::wstring link_;
+  std::string failure_;
+};
+
+TEST_F(Window, RememberedFolderOnADriveMissingFromTheSystemsListComesBack) {
+  LateDrive drive;
+  if (!drive.failure().empty()) GTEST_SKIP() << "cannot map a drive: " << drive.failure();
+  ASSERT_EQ(GetLogicalDrives() & (1u << (L'L' - L'A')), 0u)
+      << "L: is in the system's list; the case needs a drive that is not";
+  const std::wstring folder = L"L:\\KEPT";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  WriteBytes(WindowsDir() + L"\\Kolvar.log", "L:\\KEPT\r\n");
+  LayOutArchive("{C}");
+  WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  EXPECT_EQ(Utf8(WindowDriver::TextOf(w.txtCopy)), Utf8(folder));
+  EXPECT_EQ(Utf8(WindowDriver::TextOf(w.drvCopy).substr(0, 2)), "l:");
+  WindowDriver::Click(w.btnExit);
+  ExpectEndWithoutBox(session.process(), kExitDone);
+  RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace
 }  // namespace e2e
