@@ -38,6 +38,10 @@ struct Form {
   std::vector<TabStop> tabStops;  // focusable controls, by tab index
   HWND cancelButton = nullptr;
   HWND savedFocus = nullptr;  // the control that gets the focus back on activation
+  // True while code hides the control that has the focus: the focus then stays with the
+  // window until code puts it somewhere (the next step of the logic does), rather than
+  // jumping to the first control in tab order on its own.
+  bool hidingFocused = false;
 
   int px(int twips) const { return MulDiv(twips, dpi, 1440); }
   // The size of a list's icons: the small icon size, at this DPI.
@@ -133,7 +137,11 @@ class ChildControl : public Iface, public Routed {
       SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     } else {
+      const bool hadFocus = GetFocus() == hwnd();
+      form_->hidingFocused = hadFocus;
       ShowWindow(hwnd(), SW_HIDE);
+      form_->hidingFocused = false;
+      if (hadFocus && form_->savedFocus == hwnd()) form_->savedFocus = nullptr;
       if (focusable_) PlaceInTabOrder(*form_, hwnd(), spec_.tabIndex);
     }
   }

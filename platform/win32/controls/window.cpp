@@ -303,6 +303,7 @@ void MainWindow::OnActivate(bool active) {
 }
 
 void MainWindow::OnSetFocus() {
+  if (form_->hidingFocused) return;
   RestoreFocus();
 }
 
