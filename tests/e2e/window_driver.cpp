@@ -214,6 +214,25 @@ void WindowDriver::PressEsc() const {
   PostKey(target, WM_KEYUP, VK_ESCAPE);
 }
 
+void WindowDriver::PressEnterKey() const {
+  HWND target = Focus();
+  if (target == nullptr) target = window_;
+  PostKey(target, WM_KEYDOWN, VK_RETURN);
+  PostKey(target, WM_KEYUP, VK_RETURN);
+}
+
+std::vector<std::string> WindowDriver::ButtonsLookingDefault() const {
+  const std::pair<const char*, HWND> buttons[] = {
+      {"btnStart", btnStart}, {"btnCopy", btnCopy}, {"btnStop", btnStop}, {"btnExit", btnExit}};
+  std::vector<std::string> found;
+  for (const auto& [name, button] : buttons) {
+    if ((GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+      found.push_back(name);
+    }
+  }
+  return found;
+}
+
 void WindowDriver::ClickCloseBox() const {
   PostMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
 }

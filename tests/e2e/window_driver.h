@@ -29,7 +29,9 @@ struct Rgb {
 };
 std::string Describe(const Rgb& colour);
 // How GoogleTest prints a colour in a failure message.
-inline void PrintTo(const Rgb& colour, std::ostream* out) { *out << Describe(colour); }
+inline void PrintTo(const Rgb& colour, std::ostream* out) {
+  *out << Describe(colour);
+}
 
 class WindowDriver {
  public:
@@ -67,6 +69,10 @@ class WindowDriver {
   static void PressEnter(HWND edit);
   // Esc on the focused control of the window, through the launcher's dialog-key handling.
   void PressEsc() const;
+  // Enter on the focused control, as the keyboard gives it (key down and up).
+  void PressEnterKey() const;
+  // The push buttons that show the default button's thick border (BS_DEFPUSHBUTTON), by name.
+  std::vector<std::string> ButtonsLookingDefault() const;
   // The close box: the system command a click on it sends.
   void ClickCloseBox() const;
 

@@ -284,6 +284,41 @@ TEST_F(Window, DestinationComesFromTheRecordOrTheDefault) {
   }
 }
 
+// Enter clicks the focused push button, so the focused button alone shows the default
+// button's border, also after the logic moved the focus in code. Here: in the unpack-target
+// window a keyboard user presses Enter on Start, the folder cannot be made, and the focus goes
+// to the folder field.
+TEST_F(Window, OnlyTheFocusedButtonLooksLikeTheDefaultOne) {
+  LayOutArchive("{T}");
+  WriteBytes(L"C:\\VELK_CD\\FILE.TXT", "a file where a folder should go");
+  WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  ASSERT_EQ(w.Focus(), w.btnStart) << "the focus starts on Start in this window";
+  EXPECT_EQ(w.ButtonsLookingDefault(), std::vector<std::string>{"btnStart"});
+  // What Windows' dialog manager does when the user tabs to a push button (Wine's does not).
+  SendMessageW(w.btnStart, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+
+  const std::wstring impossible = L"C:\\VELK_CD\\FILE.TXT\\SUB";
+  WindowDriver::SelectAll(w.txtCopy);
+  WindowDriver::Type(w.txtCopy, impossible);
+  ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, impossible)), Utf8(impossible));
+  w.PressEnterKey();
+  auto box = session.process().WaitForMessageBox();
+  ASSERT_TRUE(box) << "no report of the folder that cannot be made";
+  session.process().Answer(*box, IDOK);
+  for (DWORD waited = 0; w.Focus() != w.txtCopy && waited < kPatienceMs; waited += 50) Sleep(50);
+  ASSERT_EQ(w.Focus(), w.txtCopy) << "the focus is not in the folder field";
+  EXPECT_EQ(w.ButtonsLookingDefault(), std::vector<std::string>{});
+  if (const std::wstring shots = ScreenshotFolder(); !shots.empty()) {
+    Sleep(200);  // the buttons' repaint
+    EXPECT_TRUE(w.SaveScreenshot(shots + L"\\window-focus-back-in-folder.bmp"));
+  }
+  EXPECT_TRUE(ProbeRuns().empty()) << "a program was started";
+  WindowDriver::Click(w.btnExit);
+  ExpectEndWithoutBox(session.process(), kExitDone);
+}
+
 // Starts a program of the host system (Wine starts Unix programs by their Z: path). Its
 // handle tells neither its end nor its exit code, so the caller looks for its effect.
 bool StartHost(std::wstring commandLine) {
