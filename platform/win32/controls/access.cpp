@@ -40,7 +40,7 @@ class Annotated final : public IAccessible, public IOleWindow {
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(IAccessible)) {
       *out = static_cast<IAccessible*>(this);
     } else if (iid == IID_IOleWindow) {
       *out = static_cast<IOleWindow*>(this);
@@ -201,7 +201,7 @@ LRESULT Answer(HWND hwnd, WPARAM wParam, std::wstring name, LONG role,
     comOn = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   }
   ComPtr<IAccessible> inner;
-  if (FAILED(oleacc.createStd(hwnd, OBJID_CLIENT, IID_IAccessible, inner.put()))) {
+  if (FAILED(oleacc.createStd(hwnd, OBJID_CLIENT, __uuidof(IAccessible), inner.put()))) {
     return DefWindowProcW(hwnd, WM_GETOBJECT, wParam, static_cast<LPARAM>(OBJID_CLIENT));
   }
   // A COM object owns itself from here on: its last Release deletes it.
@@ -209,7 +209,7 @@ LRESULT Answer(HWND hwnd, WPARAM wParam, std::wstring name, LONG role,
       std::make_unique<Annotated>(hwnd, std::move(inner), std::move(name), role, std::move(value))
           .release();
   const LRESULT result =
-      oleacc.fromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(object));
+      oleacc.fromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(object));
   object->Release();  // LresultFromObject holds its own reference
   return result;
 }
