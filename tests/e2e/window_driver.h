@@ -71,6 +71,11 @@ class WindowDriver {
   void PressEsc() const;
   // Enter on the focused control, as the keyboard gives it (key down and up).
   void PressEnterKey() const;
+  // What the system sends when the window moves to a screen of another DPI (Wine never sends
+  // it): WM_DPICHANGED with the new DPI and the suggested outer rectangle. The rectangle is
+  // placed at the same address in both processes, so it is read right whether or not the
+  // system copies it across. False when that memory cannot be had.
+  bool SendDpiChanged(int dpi, const RECT& suggested) const;
   // The push buttons that show the default button's thick border (BS_DEFPUSHBUTTON), by name.
   std::vector<std::string> ButtonsLookingDefault() const;
   // The close box: the system command a click on it sends.

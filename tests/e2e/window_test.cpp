@@ -319,6 +319,67 @@ TEST_F(Window, OnlyTheFocusedButtonLooksLikeTheDefaultOne) {
   ExpectEndWithoutBox(session.process(), kExitDone);
 }
 
+// Moved to a screen of twice the DPI, the window is laid out again: the sizes in twips give
+// twice the pixels, the window takes the place the system suggests, and the lists' items grow
+// with their icons and the font.
+TEST_F(Window, ADpiChangeLaysTheWindowOutAgain) {
+  LayOutArchive("{C}");
+  WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  auto sizeOf = [](HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+  };
+  auto clientOf = [](HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return SIZE{r.right, r.bottom};
+  };
+  const int dpi = 96;  // Wine's DPI in this prefix; the sizes below are of it
+  ASSERT_EQ(clientOf(w.window()).cx, MulDiv(6450, dpi, 1440));
+  const LRESULT folderItem = SendMessageW(w.dirCopy, LB_GETITEMHEIGHT, 0, 0);
+  const LRESULT driveItem = SendMessageW(w.drvCopy, CB_GETITEMHEIGHT, 0, 0);
+
+  const RECT suggested{40, 30, 40 + 900, 30 + 600};
+  ASSERT_TRUE(w.SendDpiChanged(2 * dpi, suggested));
+  RECT outer{};
+  GetWindowRect(w.window(), &outer);
+  EXPECT_EQ(outer.left, suggested.left);
+  EXPECT_EQ(outer.top, suggested.top);
+  const SIZE client = clientOf(w.window());
+  EXPECT_EQ(client.cx, MulDiv(6450, 2 * dpi, 1440));
+  EXPECT_EQ(client.cy, MulDiv(4020, 2 * dpi, 1440));
+  struct Case {
+    const char* name;
+    HWND hwnd;
+    int widthTwips;
+    int heightTwips;
+  };
+  const Case cases[] = {
+      {"btnExit", w.btnExit, 1095, 300},  {"txtCopy", w.txtCopy, 5055, 300},
+      {"dirCopy", w.dirCopy, 5055, 1830}, {"fraCopy", w.fraCopy, 6390, 2925},
+      {"picBar", w.picBar, 5190, 300},
+  };
+  for (const Case& c : cases) {
+    const SIZE seen = sizeOf(c.hwnd);
+    EXPECT_EQ(seen.cx, MulDiv(c.widthTwips, 2 * dpi, 1440)) << c.name;
+    EXPECT_EQ(seen.cy, MulDiv(c.heightTwips, 2 * dpi, 1440)) << c.name;
+  }
+  // The closed drive list keeps its designed height; the items hold icons of twice the size.
+  EXPECT_EQ(sizeOf(w.drvCopy).cy, MulDiv(315, 2 * dpi, 1440));
+  EXPECT_GE(SendMessageW(w.dirCopy, LB_GETITEMHEIGHT, 0, 0), 2 * 16 + 2);
+  EXPECT_GT(SendMessageW(w.dirCopy, LB_GETITEMHEIGHT, 0, 0), folderItem);
+  EXPECT_GT(SendMessageW(w.drvCopy, CB_GETITEMHEIGHT, 0, 0), driveItem);
+  if (const std::wstring shots = ScreenshotFolder(); !shots.empty()) {
+    Sleep(300);  // the icons of the new size come from another thread
+    EXPECT_TRUE(w.SaveScreenshot(shots + L"\\window-dpi-192.bmp"));
+  }
+  WindowDriver::Click(w.btnExit);
+  ExpectEndWithoutBox(session.process(), kExitDone);
+}
+
 // Starts a program of the host system (Wine starts Unix programs by their Z: path). Its
 // handle tells neither its end nor its exit code, so the caller looks for its effect.
 bool StartHost(std::wstring commandLine) {

@@ -262,6 +262,16 @@ void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
       suggested != nullptr ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};
   SetWindowPos(hwnd(), nullptr, at.x, at.y, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame the system really draws may differ from its metrics for the DPI (a system that
+  // scales no frames): the client area is what must have the designed size.
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  const int dx = form_->px(clientWidthTwips_) - client.right;
+  const int dy = form_->px(clientHeightTwips_) - client.bottom;
+  if (dx != 0 || dy != 0) {
+    SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left + dx,
+                 outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   for (Routed* control : OurControls(hwnd())) control->onDpiChanged();
   RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
