@@ -25,6 +25,20 @@ constexpr unsigned kLightOrange = 0x0080C0FF;
 constexpr unsigned kBlack = 0x00000000;
 constexpr unsigned kBlue = 0x00FF0000;
 
+struct Search {
+  kolvar::Control* control;
+  HWND found;
+};
+BOOL CALLBACK Match(HWND child, LPARAM data) {
+  auto* s = reinterpret_cast<Search*>(data);
+  auto* routed = kolvar::win32::Routed::From(child);
+  if (routed != nullptr && dynamic_cast<kolvar::Control*>(routed) == s->control) {
+    s->found = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 class Adapter : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,22 +55,8 @@ class Adapter : public ::testing::Test {
 
   // The window of one of our controls: the child whose property names it.
   HWND FindByProperty(kolvar::Control* control) {
-    struct Search {
-      kolvar::Control* control;
-      HWND found;
-    } search{control, nullptr};
-    EnumChildWindows(
-        Top(),
-        [](HWND child, LPARAM data) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(data);
-          auto* routed = kolvar::win32::Routed::From(child);
-          if (routed != nullptr && dynamic_cast<kolvar::Control*>(routed) == s->control) {
-            s->found = child;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    Search search{control, nullptr};
+    EnumChildWindows(Top(), &Match, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
   HWND Top() { return kolvar::win32::ActiveForm()->hwnd; }

@@ -75,18 +75,22 @@ HFONT MessageFontForDpi(int dpi, int systemDpi) {
   return CreateFontIndirectW(&font);
 }
 
+BOOL CALLBACK CollectControl(HWND child, LPARAM list) {
+  if (Routed* control = Routed::From(child)) {
+    reinterpret_cast<std::vector<Routed*>*>(list)->push_back(control);
+  }
+  return TRUE;
+}
+
 std::vector<Routed*> OurControls(HWND window) {
   std::vector<Routed*> found;
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM list) -> BOOL {
-        if (Routed* control = Routed::From(child)) {
-          reinterpret_cast<std::vector<Routed*>*>(list)->push_back(control);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumChildWindows(window, &CollectControl, reinterpret_cast<LPARAM>(&found));
   return found;
+}
+
+BOOL CALLBACK TellColoursChanged(HWND child, LPARAM) {
+  SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+  return TRUE;
 }
 
 }  // namespace
@@ -214,13 +218,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
       // The system's controls learn of new colours from their top-level window.
-      EnumChildWindows(
-          hwnd(),
-          [](HWND child, LPARAM m) -> BOOL {
-            SendMessageW(child, static_cast<UINT>(m), 0, 0);
-            return TRUE;
-          },
-          static_cast<LPARAM>(message == WM_SETTINGCHANGE ? WM_SYSCOLORCHANGE : message));
+      EnumChildWindows(hwnd(), &TellColoursChanged, 0);
       OnColoursChanged();
       break;
     case WM_ACTIVATE:
