@@ -71,14 +71,28 @@ void LookUp(Lookups& out, const std::vector<DriveToLookUp>& drives) {
 
 }  // namespace
 
-void LookUpLater(HWND window, int iconSize, bool folders, std::vector<DriveToLookUp> drives) {
-  auto work = [window, iconSize, folders, drives = std::move(drives)] {
+namespace {
+
+struct Request {
+  HWND window;
+  int iconSize;
+  bool folders;
+  std::vector<DriveToLookUp> drives;
+};
+
+std::vector<Request>& Waiting() {
+  static std::vector<Request> waiting;
+  return waiting;
+}
+
+void Start(Request request) {
+  auto work = [request = std::move(request)] {
     auto result = std::make_unique<Lookups>();
-    result->iconSize = iconSize;
-    result->folders = folders;
-    LookUp(*result, drives);
+    result->iconSize = request.iconSize;
+    result->folders = request.folders;
+    LookUp(*result, request.drives);
     // The window may be gone by now (the program ends): then the result is simply dropped.
-    if (PostMessageW(window, kLookedUp, 0, reinterpret_cast<LPARAM>(result.get()))) {
+    if (PostMessageW(request.window, kLookedUp, 0, reinterpret_cast<LPARAM>(result.get()))) {
       result.release();
     }
   };
@@ -86,10 +100,24 @@ void LookUpLater(HWND window, int iconSize, bool folders, std::vector<DriveToLoo
     std::thread(std::move(work)).detach();
   } catch (...) {
     // No thread to be had: the lists keep their letters and plain glyphs.
-    auto empty = std::make_unique<Lookups>();
-    empty->iconSize = iconSize;
-    if (PostMessageW(window, kLookedUp, 0, reinterpret_cast<LPARAM>(empty.get()))) empty.release();
   }
+}
+
+}  // namespace
+
+void LookUpLater(HWND window, int iconSize, bool folders, std::vector<DriveToLookUp> drives) {
+  Request request{window, iconSize, folders, std::move(drives)};
+  if (IsWindowVisible(window)) {
+    Start(std::move(request));
+  } else {
+    Waiting().push_back(std::move(request));
+  }
+}
+
+void StartWaitingLookUps() {
+  std::vector<Request> waiting = std::move(Waiting());
+  Waiting().clear();
+  for (Request& request : waiting) Start(std::move(request));
 }
 
 namespace {

@@ -58,8 +58,12 @@ struct DriveToLookUp {
   UINT type;
 };
 // Starts the lookups on a thread of their own; the result is posted to window. Only drives
-// that may have a medium are asked for a label (no floppy or other removable drive).
+// that may have a medium are asked for a label (no floppy or other removable drive). Before
+// the window is shown the lookups wait for StartWaitingLookUps: loading the shell's parts on
+// another thread would contend with the window's own start (the loader lock, two cores).
 void LookUpLater(HWND window, int iconSize, bool folders, std::vector<DriveToLookUp> drives);
+// Starts the lookups that waited for the window to show.
+void StartWaitingLookUps();
 
 enum class Glyph { FolderOpen, FolderClosed, Drive };
 // Draws icon at (x, y) at size pixels, or a plain glyph when icon is null.

@@ -157,6 +157,7 @@ void MainWindow::show() {
   SetForegroundWindow(hwnd());
   RestoreFocus();
   UpdateWindow(hwnd());
+  StartWaitingLookUps();
 }
 
 // Recorded only; the shell hears of it at the next pump, once however often it changed.
