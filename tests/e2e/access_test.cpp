@@ -7,6 +7,7 @@
 #include <objbase.h>
 #include <oleacc.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -135,6 +136,34 @@ TEST_F(Access, EveryControlHasAName) {
   EXPECT_EQ(GetWindowLongPtrW(w.picBar, GWL_STYLE) & WS_TABSTOP, 0) << "picBar is a tab stop";
 
   WindowDriver::Click(w.btnExit);
+  ExpectEndWithoutBox(session.process(), kExitDone);
+}
+
+// During a copy the progress bar's value follows the copy, as a screen reader reads it.
+TEST_F(Access, TheProgressBarTellsHowFarTheCopyIs) {
+  constexpr std::uint64_t kLarge = 400ull << 20;  // still copying while the value is read
+  MakeLargeFile(L"D:\\DEMO\\BIG.DAT", kLarge);
+  WindowSession session(kolvar_, L"D:\\DEMO\\BIG.DAT");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  WindowDriver::Click(w.btnCopy);
+  ASSERT_TRUE(WindowDriver::WaitForVisible(w.btnStop, true, kPatienceMs)) << "no copy running";
+  int percent = 0;
+  std::wstring value;
+  for (DWORD waited = 0; percent == 0 && waited < kPatienceMs; waited += 20) {
+    const Heard heard = Listen(w.picBar);
+    EXPECT_EQ(heard.role, ROLE_SYSTEM_PROGRESSBAR);
+    value = heard.value.value_or(L"");
+    if (value.size() >= 2 && value.back() == L'%') percent = std::stoi(value);
+    if (percent == 0) Sleep(20);
+  }
+  EXPECT_GT(percent, 0) << "the value stayed \"" << Utf8(value) << "\"";
+  EXPECT_LE(percent, 100);
+  EXPECT_EQ(Utf8(value), std::to_string(percent) + "%");
+  WindowDriver::Click(w.btnStop);
+  Ending end = session.process().WaitForEnd();
+  ASSERT_TRUE(end.box) << "the copy ended before Stop";
+  session.process().Answer(*end.box, IDOK);
   ExpectEndWithoutBox(session.process(), kExitDone);
 }
 
