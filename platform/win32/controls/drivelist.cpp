@@ -146,13 +146,16 @@ class Win32DriveList final : public ChildControl<DriveList> {
   void Fill() {
     std::vector<Drive> found;
     std::vector<DriveToLookUp> ask;
-    const DWORD mask = GetLogicalDrives() | extra_;
+    const DWORD listed = GetLogicalDrives();
     for (int i = 0; i < 26; ++i) {
-      if ((mask & (1u << i)) == 0) continue;
+      if (((listed | extra_) & (1u << i)) == 0) continue;
       const auto letter = static_cast<wchar_t>(L'A' + i);
       const wchar_t root[] = {letter, L':', L'\\', L'\0'};
       const UINT type = GetDriveTypeW(root);
-      if (type == DRIVE_NO_ROOT_DIR) continue;  // a remembered extra drive that went away
+      // An extra drive (one the system's list lacks) that went away is dropped.
+      if ((listed & (1u << i)) == 0 && (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN)) {
+        continue;
+      }
       found.push_back(Drive{letter, type});
       ask.push_back(DriveToLookUp{letter, type});
     }
