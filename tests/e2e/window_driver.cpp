@@ -1,5 +1,7 @@
 #include "tests/e2e/window_driver.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -212,6 +214,53 @@ void WindowDriver::PressEsc() const {
   if (target == nullptr) target = window_;
   PostKey(target, WM_KEYDOWN, VK_ESCAPE);
   PostKey(target, WM_KEYUP, VK_ESCAPE);
+}
+
+void WindowDriver::PressEnterKey() const {
+  HWND target = Focus();
+  if (target == nullptr) target = window_;
+  PostKey(target, WM_KEYDOWN, VK_RETURN);
+  PostKey(target, WM_KEYUP, VK_RETURN);
+}
+
+std::vector<std::string> WindowDriver::ButtonsLookingDefault() const {
+  const std::pair<const char*, HWND> buttons[] = {
+      {"btnStart", btnStart}, {"btnCopy", btnCopy}, {"btnStop", btnStop}, {"btnExit", btnExit}};
+  std::vector<std::string> found;
+  for (const auto& [name, button] : buttons) {
+    if ((GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+      found.push_back(name);
+    }
+  }
+  return found;
+}
+
+bool WindowDriver::SendDpiChanged(int dpi, const RECT& suggested) const {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window_, &processId);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+  if (process == nullptr) return false;
+  bool sent = false;
+  // Memory in Kolvar first, then the same address here; a few tries, as either may be taken.
+  for (int attempt = 0; attempt < 16 && !sent; ++attempt) {
+    void* there = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE,
+                                 PAGE_READWRITE);
+    if (there == nullptr) break;
+    void* here = VirtualAlloc(there, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    SIZE_T written = 0;
+    if (here == there &&
+        WriteProcessMemory(process, there, &suggested, sizeof suggested, &written) &&
+        written == sizeof suggested) {
+      std::memcpy(here, &suggested, sizeof suggested);
+      DWORD_PTR result = 0;
+      sent = SendMessageTimeoutW(window_, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
+                                 reinterpret_cast<LPARAM>(here), SMTO_NORMAL, 10000, &result) != 0;
+    }
+    if (here != nullptr) VirtualFree(here, 0, MEM_RELEASE);
+    VirtualFreeEx(process, there, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return sent;
 }
 
 void WindowDriver::ClickCloseBox() const {

@@ -29,7 +29,9 @@ struct Rgb {
 };
 std::string Describe(const Rgb& colour);
 // How GoogleTest prints a colour in a failure message.
-inline void PrintTo(const Rgb& colour, std::ostream* out) { *out << Describe(colour); }
+inline void PrintTo(const Rgb& colour, std::ostream* out) {
+  *out << Describe(colour);
+}
 
 class WindowDriver {
  public:
@@ -67,6 +69,15 @@ class WindowDriver {
   static void PressEnter(HWND edit);
   // Esc on the focused control of the window, through the launcher's dialog-key handling.
   void PressEsc() const;
+  // Enter on the focused control, as the keyboard gives it (key down and up).
+  void PressEnterKey() const;
+  // What the system sends when the window moves to a screen of another DPI (Wine never sends
+  // it): WM_DPICHANGED with the new DPI and the suggested outer rectangle. The rectangle is
+  // placed at the same address in both processes, so it is read right whether or not the
+  // system copies it across. False when that memory cannot be had.
+  bool SendDpiChanged(int dpi, const RECT& suggested) const;
+  // The push buttons that show the default button's thick border (BS_DEFPUSHBUTTON), by name.
+  std::vector<std::string> ButtonsLookingDefault() const;
   // The close box: the system command a click on it sends.
   void ClickCloseBox() const;
 

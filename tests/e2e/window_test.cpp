@@ -284,5 +284,187 @@ TEST_F(Window, DestinationComesFromTheRecordOrTheDefault) {
   }
 }
 
+// Enter clicks the focused push button, so the focused button alone shows the default
+// button's border, also after the logic moved the focus in code. Here: in the unpack-target
+// window a keyboard user presses Enter on Start, the folder cannot be made, and the focus goes
+// to the folder field.
+TEST_F(Window, OnlyTheFocusedButtonLooksLikeTheDefaultOne) {
+  LayOutArchive("{T}");
+  WriteBytes(L"C:\\VELK_CD\\FILE.TXT", "a file where a folder should go");
+  WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  ASSERT_EQ(w.Focus(), w.btnStart) << "the focus starts on Start in this window";
+  EXPECT_EQ(w.ButtonsLookingDefault(), std::vector<std::string>{"btnStart"});
+  // What Windows' dialog manager does when the user tabs to a push button (Wine's does not).
+  SendMessageW(w.btnStart, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+
+  const std::wstring impossible = L"C:\\VELK_CD\\FILE.TXT\\SUB";
+  WindowDriver::SelectAll(w.txtCopy);
+  WindowDriver::Type(w.txtCopy, impossible);
+  ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, impossible)), Utf8(impossible));
+  w.PressEnterKey();
+  auto box = session.process().WaitForMessageBox();
+  ASSERT_TRUE(box) << "no report of the folder that cannot be made";
+  session.process().Answer(*box, IDOK);
+  for (DWORD waited = 0; w.Focus() != w.txtCopy && waited < kPatienceMs; waited += 50) Sleep(50);
+  ASSERT_EQ(w.Focus(), w.txtCopy) << "the focus is not in the folder field";
+  EXPECT_EQ(w.ButtonsLookingDefault(), std::vector<std::string>{});
+  if (const std::wstring shots = ScreenshotFolder(); !shots.empty()) {
+    Sleep(200);  // the buttons' repaint
+    EXPECT_TRUE(w.SaveScreenshot(shots + L"\\window-focus-back-in-folder.bmp"));
+  }
+  EXPECT_TRUE(ProbeRuns().empty()) << "a program was started";
+  WindowDriver::Click(w.btnExit);
+  ExpectEndWithoutBox(session.process(), kExitDone);
+}
+
+// Moved to a screen of twice the DPI, the window is laid out again: the sizes in twips give
+// twice the pixels, the window takes the place the system suggests, and the lists' items grow
+// with their icons and the font.
+TEST_F(Window, ADpiChangeLaysTheWindowOutAgain) {
+  LayOutArchive("{C}");
+  WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  auto sizeOf = [](HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+  };
+  auto clientOf = [](HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return SIZE{r.right, r.bottom};
+  };
+  const int dpi = 96;  // Wine's DPI in this prefix; the sizes below are of it
+  ASSERT_EQ(clientOf(w.window()).cx, MulDiv(6450, dpi, 1440));
+  const LRESULT folderItem = SendMessageW(w.dirCopy, LB_GETITEMHEIGHT, 0, 0);
+  const LRESULT driveItem = SendMessageW(w.drvCopy, CB_GETITEMHEIGHT, 0, 0);
+
+  const RECT suggested{40, 30, 40 + 900, 30 + 600};
+  ASSERT_TRUE(w.SendDpiChanged(2 * dpi, suggested));
+  RECT outer{};
+  GetWindowRect(w.window(), &outer);
+  EXPECT_EQ(outer.left, suggested.left);
+  EXPECT_EQ(outer.top, suggested.top);
+  const SIZE client = clientOf(w.window());
+  EXPECT_EQ(client.cx, MulDiv(6450, 2 * dpi, 1440));
+  EXPECT_EQ(client.cy, MulDiv(4020, 2 * dpi, 1440));
+  struct Case {
+    const char* name;
+    HWND hwnd;
+    int widthTwips;
+    int heightTwips;
+  };
+  const Case cases[] = {
+      {"btnExit", w.btnExit, 1095, 300},  {"txtCopy", w.txtCopy, 5055, 300},
+      {"dirCopy", w.dirCopy, 5055, 1830}, {"fraCopy", w.fraCopy, 6390, 2925},
+      {"picBar", w.picBar, 5190, 300},
+  };
+  for (const Case& c : cases) {
+    const SIZE seen = sizeOf(c.hwnd);
+    EXPECT_EQ(seen.cx, MulDiv(c.widthTwips, 2 * dpi, 1440)) << c.name;
+    EXPECT_EQ(seen.cy, MulDiv(c.heightTwips, 2 * dpi, 1440)) << c.name;
+  }
+  // The closed drive list keeps its designed height; the items hold icons of twice the size.
+  EXPECT_EQ(sizeOf(w.drvCopy).cy, MulDiv(315, 2 * dpi, 1440));
+  EXPECT_GE(SendMessageW(w.dirCopy, LB_GETITEMHEIGHT, 0, 0), 2 * 16 + 2);
+  EXPECT_GT(SendMessageW(w.dirCopy, LB_GETITEMHEIGHT, 0, 0), folderItem);
+  EXPECT_GT(SendMessageW(w.drvCopy, CB_GETITEMHEIGHT, 0, 0), driveItem);
+  if (const std::wstring shots = ScreenshotFolder(); !shots.empty()) {
+    Sleep(300);  // the icons of the new size come from another thread
+    EXPECT_TRUE(w.SaveScreenshot(shots + L"\\window-dpi-192.bmp"));
+  }
+  WindowDriver::Click(w.btnExit);
+  ExpectEndWithoutBox(session.process(), kExitDone);
+}
+
+// Starts a program of the host system (Wine starts Unix programs by their Z: path). Its
+// handle tells neither its end nor its exit code, so the caller looks for its effect.
+bool StartHost(std::wstring commandLine) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &si, &pi)) {
+    return false;
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+// Waits until the folder can be reached (or no longer can); true when it got there.
+bool WaitForFolder(const std::wstring& folder, bool reachable) {
+  for (int i = 0; i < 100; ++i) {
+    if ((GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) == reachable) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+std::wstring Environment(const wchar_t* name) {
+  wchar_t buffer[1024];
+  const DWORD length = GetEnvironmentVariableW(name, buffer, 1024);
+  return length > 0 && length < 1024 ? std::wstring(buffer, length) : std::wstring();
+}
+
+// Drive L:, mapped while the system runs: Windows' list of drives (GetLogicalDrives) and its
+// volume information lack it, as for some network drives on Windows, yet its folders can be
+// reached by their paths.
+class LateDrive {
+ public:
+  LateDrive() {
+    const std::wstring prefix = Environment(L"WINEPREFIX");  // a Unix path
+    if (prefix.empty()) {
+      failure_ = "no WINEPREFIX";
+      return;
+    }
+    unixFolder_ = prefix + L"/../drives/late";
+    link_ = prefix + L"/dosdevices/l:";
+    std::wstring windowsFolder = L"Z:" + unixFolder_;
+    for (wchar_t& c : windowsFolder) c = c == L'/' ? L'\\' : c;
+    CreateDirectoryW(windowsFolder.c_str(), nullptr);
+    if (!StartHost(L"Z:\\bin\\ln -sfn \"" + unixFolder_ + L"\" \"" + link_ + L"\"") ||
+        !WaitForFolder(L"L:\\", true)) {
+      failure_ = "Z:\\bin\\ln did not map L:";
+    }
+  }
+  ~LateDrive() {
+    if (!link_.empty() && StartHost(L"Z:\\bin\\rm -f \"" + link_ + L"\"")) {
+      WaitForFolder(L"L:\\", false);
+    }
+  }
+  LateDrive(const LateDrive&) = delete;
+  LateDrive& operator=(const LateDrive&) = delete;
+  // Empty when L: is mapped, else why not.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  std::wstring unixFolder_;
+  std::wstring link_;
+  std::string failure_;
+};
+
+TEST_F(Window, RememberedFolderOnADriveMissingFromTheSystemsListComesBack) {
+  LateDrive drive;
+  if (!drive.failure().empty()) GTEST_SKIP() << "cannot map a drive: " << drive.failure();
+  ASSERT_EQ(GetLogicalDrives() & (1u << (L'L' - L'A')), 0u)
+      << "L: is in the system's list; the case needs a drive that is not";
+  const std::wstring folder = L"L:\\KEPT";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  WriteBytes(WindowsDir() + L"\\Kolvar.log", "L:\\KEPT\r\n");
+  LayOutArchive("{C}");
+  WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  EXPECT_EQ(Utf8(WindowDriver::TextOf(w.txtCopy)), Utf8(folder));
+  EXPECT_EQ(Utf8(WindowDriver::TextOf(w.drvCopy).substr(0, 2)), "l:");
+  WindowDriver::Click(w.btnExit);
+  ExpectEndWithoutBox(session.process(), kExitDone);
+  RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace
 }  // namespace e2e

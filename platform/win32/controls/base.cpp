@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/services.h"
+#include "platform/win32/controls/access.h"
 
 namespace kolvar::win32 {
 
@@ -33,6 +34,16 @@ void Guarded(const std::function<void()>& handler) {
   } catch (...) {
   }
   ExitProcess(1);
+}
+
+LRESULT CALLBACK AccessProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                            DWORD_PTR data) {
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &AccessProc, id);
+  if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+    const std::wstring name = reinterpret_cast<Routed*>(data)->accessibleName();
+    if (!name.empty()) return AnswerWithName(hwnd, wParam, name);
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 bool HasStyle(HWND hwnd, LONG_PTR style) {
@@ -71,6 +82,43 @@ void FocusControl(Form& form, HWND hwnd) {
   form.savedFocus = hwnd;
   // Before show() the window is hidden: the control gets the focus when it is activated.
   if (IsWindowVisible(form.hwnd)) SetFocus(hwnd);
+  ShowDefaultLook(form, hwnd);
+}
+
+bool IsPushButton(HWND hwnd) {
+  wchar_t cls[16] = {};
+  GetClassNameW(hwnd, cls, 16);
+  if (lstrcmpiW(cls, L"Button") != 0) return false;
+  const LONG_PTR type = GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+void ShowDefaultLook(Form& form, HWND focus) {
+  for (const auto& stop : form.tabStops) {
+    if (!IsPushButton(stop.hwnd)) continue;
+    const LONG_PTR want = stop.hwnd == focus ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if ((GetWindowLongPtrW(stop.hwnd, GWL_STYLE) & BS_TYPEMASK) != want) {
+      SendMessageW(stop.hwnd, BM_SETSTYLE, static_cast<WPARAM>(want), TRUE);
+    }
+  }
+}
+
+namespace {
+bool SystemHighContrast() {
+  HIGHCONTRASTW hc{};
+  hc.cbSize = sizeof hc;
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) &&
+         (hc.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+bool (*g_highContrast)() = &SystemHighContrast;
+}  // namespace
+
+bool HighContrastOn() {
+  return g_highContrast();
+}
+
+void SetHighContrastQuery(bool (*query)()) {
+  g_highContrast = query != nullptr ? query : &SystemHighContrast;
 }
 
 }  // namespace kolvar::win32

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +22,8 @@
 #include "platform/win32/base/gui_handles.h"
 
 namespace kolvar::win32 {
+
+struct Lookups;
 
 // One top-level window and what its controls need of it.
 struct Form {
@@ -34,8 +38,14 @@ struct Form {
   std::vector<TabStop> tabStops;  // focusable controls, by tab index
   HWND cancelButton = nullptr;
   HWND savedFocus = nullptr;  // the control that gets the focus back on activation
+  // True while code hides the control that has the focus: the focus then stays with the
+  // window until code puts it somewhere (the next step of the logic does), rather than
+  // jumping to the first control in tab order on its own.
+  bool hidingFocused = false;
 
   int px(int twips) const { return MulDiv(twips, dpi, 1440); }
+  // The size of a list's icons: the small icon size, at this DPI.
+  int iconPx() const { return MulDiv(16, dpi, USER_DEFAULT_SCREEN_DPI); }
   int twips(int pixels) const { return MulDiv(pixels, 1440, dpi); }
 };
 
@@ -55,6 +65,14 @@ class Routed {
   virtual void onDrawItem(const DRAWITEMSTRUCT& /*item*/) {}
   // A brush for WM_CTLCOLOR*, or null for the default colours.
   virtual HBRUSH onCtlColor(HDC /*dc*/, UINT /*message*/) { return nullptr; }
+  // Icons and labels looked up away from the window's thread; take what is wanted.
+  virtual void onLookedUp(Lookups& /*found*/) {}
+  // The form's DPI and font changed: place and size the control again.
+  virtual void onDpiChanged() {}
+  // The system's colours or the high-contrast setting changed (a repaint follows).
+  virtual void onColoursChanged() {}
+  // The name screen readers give the control; empty: the system's own (a button's caption).
+  virtual std::wstring accessibleName() { return std::wstring(); }
 
   // Our controls carry a window property naming their object; the system's own inner
   // windows (the list of a combo box) carry none.
@@ -71,20 +89,40 @@ HWND FirstFocusable(const Form& form);
 // Gives the focus to a control, also before the window is shown (it is kept until then).
 void FocusControl(Form& form, HWND hwnd);
 bool HasStyle(HWND hwnd, LONG_PTR style);
+bool IsPushButton(HWND hwnd);
+// The window has no default button: Enter clicks the focused push button. So the focused push
+// button, and no other, shows the default button's thick border; called whenever the focus
+// moves, by the user or by code (the system's dialog keys would leave the border on a button
+// the focus left in code).
+void ShowDefaultLook(Form& form, HWND focus);
+// True while a high-contrast theme is on: the logic's own colours give way to the system's.
+bool HighContrastOn();
+// Replaces the system's answer to "is high contrast on", for tests of the adapter in a system
+// that cannot switch it (Wine); null gives the system's answer back.
+void SetHighContrastQuery(bool (*query)());
 // Drops a control that goes from the form's tab order, focus memory and cancel button.
 void Forget(Form& form, HWND hwnd);
 
 struct Placement {
   int offsetLeft = 0;  // twips of the parent frame's top-left in the window's client area
   int offsetTop = 0;
+  HWND frame = nullptr;  // the group frame the control sits in, if any
 };
+
+// Answers WM_GETOBJECT with the control's accessible name where it has one of its own.
+LRESULT CALLBACK AccessProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                            DWORD_PTR data);
+inline constexpr UINT_PTR kAccessSubclassId = 0x4B41;
 
 template <class Iface>
 class ChildControl : public Iface, public Routed {
  public:
   ~ChildControl() override {
     Forget(*form_, hwnd());
-    if (IsWindow(hwnd())) RemovePropW(hwnd(), kProperty);
+    if (IsWindow(hwnd())) {
+      RemoveWindowSubclass(hwnd(), &AccessProc, kAccessSubclassId);
+      RemovePropW(hwnd(), kProperty);
+    }
   }
   ChildControl(const ChildControl&) = delete;
   ChildControl& operator=(const ChildControl&) = delete;
@@ -99,7 +137,11 @@ class ChildControl : public Iface, public Routed {
       SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     } else {
+      const bool hadFocus = GetFocus() == hwnd();
+      form_->hidingFocused = hadFocus;
       ShowWindow(hwnd(), SW_HIDE);
+      form_->hidingFocused = false;
+      if (hadFocus && form_->savedFocus == hwnd()) form_->savedFocus = nullptr;
       if (focusable_) PlaceInTabOrder(*form_, hwnd(), spec_.tabIndex);
     }
   }
@@ -110,6 +152,17 @@ class ChildControl : public Iface, public Routed {
 
   HWND hwnd() const { return hwnd_.get(); }
   Placement offset() const { return where_; }
+
+  void onDpiChanged() override { place(); }
+
+  // A field or list is named by the caption of its group frame, as a label before it would.
+  std::wstring accessibleName() override {
+    if (!namedByFrame_ || where_.frame == nullptr) return std::wstring();
+    const int length = GetWindowTextLengthW(where_.frame);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(where_.frame, text.data(), length + 1)));
+    return text;
+  }
 
  protected:
   ChildControl(std::shared_ptr<Form> form, Placement where, const ControlSpec& spec)
@@ -129,12 +182,21 @@ class ChildControl : public Iface, public Routed {
     if (h == nullptr) Raise(7);
     hwnd_.reset(h);
     SetPropW(h, kProperty, static_cast<HANDLE>(static_cast<Routed*>(this)));
+    SetWindowSubclass(h, &AccessProc, kAccessSubclassId,
+                      reinterpret_cast<DWORD_PTR>(static_cast<Routed*>(this)));
     SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(form_->font), FALSE);
     if (focusable) {
       PlaceInTabOrder(*form_, h, spec_.tabIndex);
     } else {
       SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+  }
+
+  // Font, position and size again at the form's DPI; extraHeightPx as for create.
+  void place(int extraHeightPx = 0) {
+    SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(form_->font), TRUE);
+    SetWindowPos(hwnd(), nullptr, left(), top(), form_->px(spec_.rect.width),
+                 form_->px(spec_.rect.height) + extraHeightPx, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   int left() const { return form_->px(where_.offsetLeft + spec_.rect.left); }
@@ -144,6 +206,7 @@ class ChildControl : public Iface, public Routed {
   std::shared_ptr<Form> form_;
   Placement where_;
   ControlSpec spec_;
+  bool namedByFrame_ = false;  // set by fields and lists
 
  private:
   bool focusable_ = false;

@@ -1,4 +1,8 @@
 // Push buttons and group frames: the system's BUTTON class.
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include "platform/win32/base/text_convert.h"
 #include "platform/win32/controls/kinds.h"
 
@@ -20,6 +24,11 @@ class Win32Button final : public ChildControl<Button> {
     // "&" in the caption gives the access key; no button is the default one.
     create(L"Button", Widen(spec.caption), BS_PUSHBUTTON, 0, true);
     if (isCancel) form_->cancelButton = hwnd();
+    // Told when it gets the focus, however it gets it (Tab, a click, code), for its look.
+    SetWindowSubclass(hwnd(), &Win32Button::Proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~Win32Button() override {
+    if (IsWindow(hwnd())) RemoveWindowSubclass(hwnd(), &Win32Button::Proc, kSubclassId);
   }
 
   std::string caption() override { return WindowText(hwnd()); }
@@ -42,6 +51,20 @@ class Win32Button final : public ChildControl<Button> {
     if (GetCapture() == hwnd()) ReleaseCapture();
     Guarded(onClick);
   }
+
+ private:
+  static constexpr UINT_PTR kSubclassId = 1;
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                               DWORD_PTR data) {
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &Win32Button::Proc, id);
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    if (message == WM_SETFOCUS) {
+      auto* self = reinterpret_cast<Win32Button*>(data);
+      ShowDefaultLook(*self->form_, hwnd);
+    }
+    return result;
+  }
 };
 
 class Win32Frame final : public ChildControl<Frame> {
@@ -57,7 +80,8 @@ class Win32Frame final : public ChildControl<Frame> {
   }
 
   Placement inner() const {
-    return Placement{where_.offsetLeft + spec_.rect.left, where_.offsetTop + spec_.rect.top};
+    return Placement{where_.offsetLeft + spec_.rect.left, where_.offsetTop + spec_.rect.top,
+                     hwnd()};
   }
 };
 

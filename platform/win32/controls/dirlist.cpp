@@ -97,20 +97,17 @@ class Win32DirList final : public ChildControl<DirList> {
  public:
   Win32DirList(std::shared_ptr<Form> form, Placement where, const ControlSpec& spec)
       : ChildControl(std::move(form), where, spec) {
-    openIcon_ = SmallShellIcon(L"folder", FILE_ATTRIBUTE_DIRECTORY, true);
-    closedIcon_ = SmallShellIcon(L"folder", FILE_ATTRIBUTE_DIRECTORY, false);
+    namedByFrame_ = true;
     create(L"ListBox", L"",
            LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL,
            WS_EX_CLIENTEDGE, true);
-    const int height =
-        std::max(GetSystemMetrics(SM_CYSMICON), FontHeight(form_->hwnd, form_->font)) + 2;
-    SendMessageW(hwnd(), LB_SETITEMHEIGHT, 0, height);
-    indentStep_ = GetSystemMetrics(SM_CXSMICON) * 3 / 4;
+    FitItems();
     SetWindowSubclass(hwnd(), &Win32DirList::Proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     std::wstring cwd(MAX_PATH, L'\0');
     cwd.resize(GetCurrentDirectoryW(MAX_PATH, cwd.data()));
     path_ = FullPath(cwd);
     Fill();
+    LookUpLater(form_->hwnd, form_->iconPx(), true, {});
   }
   ~Win32DirList() override {
     if (IsWindow(hwnd())) RemoveWindowSubclass(hwnd(), &Win32DirList::Proc, kSubclassId);
@@ -135,8 +132,28 @@ class Win32DirList final : public ChildControl<DirList> {
       return;
     }
     const Entry& e = entries_[item.itemID];
-    DrawListItem(item, e.depth * indentStep_, e.open ? openIcon_.get() : closedIcon_.get(),
-                 e.open ? Glyph::FolderOpen : Glyph::FolderClosed, e.name, !enabled());
+    ItemLook look;
+    look.indentPx = e.depth * indentStep_;
+    look.iconSize = form_->iconPx();
+    look.iconKnown = iconsKnown_;
+    look.icon = e.open ? openIcon_.get() : closedIcon_.get();
+    look.fallback = e.open ? Glyph::FolderOpen : Glyph::FolderClosed;
+    DrawListItem(item, look, e.name, !enabled());
+  }
+
+  void onLookedUp(Lookups& found) override {
+    if (!found.folders || found.iconSize != form_->iconPx()) return;
+    openIcon_ = std::move(found.folderOpen);
+    closedIcon_ = std::move(found.folderClosed);
+    iconsKnown_ = true;
+    InvalidateRect(hwnd(), nullptr, FALSE);
+  }
+
+  void onDpiChanged() override {
+    place();
+    FitItems();
+    iconsKnown_ = false;
+    LookUpLater(form_->hwnd, form_->iconPx(), true, {});
   }
 
  private:
@@ -148,12 +165,18 @@ class Win32DirList final : public ChildControl<DirList> {
   };
   static constexpr UINT_PTR kSubclassId = 1;
 
+  void FitItems() {
+    const int height = std::max(form_->iconPx(), FontHeight(form_->hwnd, form_->font)) + 2;
+    SendMessageW(hwnd(), LB_SETITEMHEIGHT, 0, height);
+    indentStep_ = form_->iconPx() * 3 / 4;
+  }
+
   // Makes text the path; true when the path changed.
   bool Select(const std::wstring& text) {
     if (text.empty()) Raise(err::PathNotFound);
     if (IsDriveText(text)) {
       const wchar_t letter = static_cast<wchar_t>(text[0] & ~0x20);
-      if ((GetLogicalDrives() & (1u << (letter - L'A'))) == 0) Raise(err::DeviceUnavailable);
+      if (!DriveExists(letter)) Raise(err::DeviceUnavailable);
     }
     // A bare "d:" is that drive's current directory, as GetFullPathNameW resolves it.
     const std::wstring full = FullPath(text);
@@ -250,6 +273,7 @@ class Win32DirList final : public ChildControl<DirList> {
   std::wstring path_;
   std::vector<Entry> entries_;
   int indentStep_ = 12;
+  bool iconsKnown_ = false;  // the lookup of the folder icons came back
   OwnedIcon openIcon_;
   OwnedIcon closedIcon_;
 };

@@ -1,8 +1,10 @@
 // The drive list: an owner-drawn drop-down COMBOBOX with every drive of the machine as
-// "c: [LABEL]" and the drive's icon. Filling it never waits on an empty removable drive:
-// only fixed, network, RAM and CD drives are asked for a label, with critical-error boxes
-// off; a chosen drive is checked when the logic sets it.
+// "c: [LABEL]" and the drive's icon. Filling it never waits on a drive: the letters and kinds
+// are shown at once, and labels and icons follow from a lookup on another thread (an empty CD
+// drive or a lost network drive can take seconds to answer). A chosen drive is checked when
+// the logic sets it.
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "platform/win32/base/text_convert.h"
@@ -19,20 +21,14 @@ wchar_t AsciiUpper(wchar_t c) {
   return c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c;
 }
 
-std::wstring RootOf(wchar_t letter) {
-  return std::wstring{letter, L':', L'\\'};
-}
-
 class Win32DriveList final : public ChildControl<DriveList> {
  public:
   Win32DriveList(std::shared_ptr<Form> form, Placement where, const ControlSpec& spec)
       : ChildControl(std::move(form), where, spec) {
-    const int iconHeight = GetSystemMetrics(SM_CYSMICON);
-    itemHeight_ = std::max(iconHeight, FontHeight(form_->hwnd, form_->font)) + 2;
+    namedByFrame_ = true;
     create(L"ComboBox", L"", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL, 0,
-           true, kDroppedItems * itemHeight_ + 2);
-    SendMessageW(hwnd(), CB_SETITEMHEIGHT, 0, itemHeight_);
-    FitClosedHeight(form_->px(spec.rect.height));
+           true, kDroppedItems * ItemHeight() + 2);
+    FitHeights();
     wchar_t cwd[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, cwd);
     current_ = AsciiUpper(cwd[0]);
@@ -42,14 +38,15 @@ class Win32DriveList final : public ChildControl<DriveList> {
   std::string drive() override {
     const LRESULT index = SendMessageW(hwnd(), CB_GETCURSEL, 0, 0);
     if (index < 0 || static_cast<size_t>(index) >= drives_.size()) return std::string();
-    return Narrow(drives_[static_cast<size_t>(index)].text);
+    return Narrow(TextOf(drives_[static_cast<size_t>(index)]));
   }
 
   void setDrive(const std::string& text) override {
     const std::wstring wide = Widen(text);
     const auto letter = wide.empty() ? L'\0' : AsciiUpper(wide[0]);
-    if (letter < L'A' || letter > L'Z') Raise(err::DeviceUnavailable);
-    if ((GetLogicalDrives() & (1u << (letter - L'A'))) == 0) Raise(err::DeviceUnavailable);
+    if (!DriveExists(letter)) Raise(err::DeviceUnavailable);
+    // A drive that the system's list lacks but that exists by its path is kept in the list.
+    if ((GetLogicalDrives() & (1u << (letter - L'A'))) == 0) extra_ |= 1u << (letter - L'A');
     // A drive that is not ready is selected like any other: the change handler finds out
     // when the folder list cannot follow it.
     if (IndexOf(letter) < 0) Fill();
@@ -83,18 +80,49 @@ class Win32DriveList final : public ChildControl<DriveList> {
       return;
     }
     const Drive& d = drives_[item.itemID];
-    DrawListItem(item, 0, d.icon.get(), Glyph::Drive, d.text, !enabled());
+    const auto known = icons_.find(d.letter);
+    ItemLook look;
+    look.iconSize = form_->iconPx();
+    look.iconKnown = known != icons_.end() && known->second.type == d.type;
+    look.icon = look.iconKnown ? known->second.icon.get() : nullptr;
+    DrawListItem(item, look, TextOf(d), !enabled());
+  }
+
+  void onLookedUp(Lookups& found) override {
+    if (found.iconSize != form_->iconPx()) return;  // asked before the DPI changed
+    for (DriveFacts& facts : found.drives) {
+      labels_[facts.letter] = facts.label;
+      icons_[facts.letter] = KnownIcon{facts.type, std::move(facts.icon)};
+    }
+    // The texts now carry the labels; the selection stays, and no change is notified.
+    Show();
+  }
+
+  void onDpiChanged() override {
+    place(kDroppedItems * ItemHeight() + 2);
+    FitHeights();
+    icons_.clear();
+    Fill();
   }
 
  private:
   struct Drive {
     wchar_t letter;
-    std::wstring text;
+    UINT type;
+  };
+  struct KnownIcon {
+    UINT type;
     OwnedIcon icon;
   };
 
-  void FitClosedHeight(int targetPx) {
+  int ItemHeight() const {
+    return std::max(form_->iconPx(), FontHeight(form_->hwnd, form_->font)) + 2;
+  }
+
+  void FitHeights() {
+    SendMessageW(hwnd(), CB_SETITEMHEIGHT, 0, ItemHeight());
     // The closed box is the selection field plus the borders the system adds; measure them.
+    const int targetPx = form_->px(spec_.rect.height);
     int field = targetPx - 6;
     for (int pass = 0; pass < 2 && field > 0; ++pass) {
       SendMessageW(hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
@@ -106,33 +134,57 @@ class Win32DriveList final : public ChildControl<DriveList> {
     }
   }
 
+  std::wstring TextOf(const Drive& d) const {
+    std::wstring text{static_cast<wchar_t>(d.letter - L'A' + L'a'), L':'};
+    const auto label = labels_.find(d.letter);
+    if (label != labels_.end() && !label->second.empty()) text += L" [" + label->second + L"]";
+    return text;
+  }
+
+  // The drives as the system lists them now, shown at once; their labels and icons are asked
+  // for on another thread.
   void Fill() {
-    QuietDriveErrors quiet;
     std::vector<Drive> found;
-    const DWORD mask = GetLogicalDrives();
+    std::vector<DriveToLookUp> ask;
+    const DWORD listed = GetLogicalDrives();
     for (int i = 0; i < 26; ++i) {
-      if ((mask & (1u << i)) == 0) continue;
+      if (((listed | extra_) & (1u << i)) == 0) continue;
       const auto letter = static_cast<wchar_t>(L'A' + i);
-      const std::wstring root = RootOf(letter);
-      std::wstring text{static_cast<wchar_t>(L'a' + i), L':'};
-      const UINT type = GetDriveTypeW(root.c_str());
-      if (type == DRIVE_FIXED || type == DRIVE_REMOTE || type == DRIVE_RAMDISK ||
-          type == DRIVE_CDROM) {
-        wchar_t label[MAX_PATH + 1] = {};
-        if (GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
-                                  nullptr, 0) &&
-            label[0] != L'\0') {
-          text += L" [";
-          text += label;
-          text += L"]";
-        }
+      const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+      const UINT type = GetDriveTypeW(root);
+      // An extra drive (one the system's list lacks) that went away is dropped.
+      if ((listed & (1u << i)) == 0 && (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN)) {
+        continue;
       }
-      found.push_back(Drive{letter, std::move(text), SmallDriveIcon(root, type)});
+      found.push_back(Drive{letter, type});
+      ask.push_back(DriveToLookUp{letter, type});
     }
     drives_ = std::move(found);
+    Show();
+    LookUpLater(form_->hwnd, form_->iconPx(), false, std::move(ask));
+  }
+
+  // Puts drives_ with the labels known so far into the box.
+  void Show() {
+    const bool dropped = SendMessageW(hwnd(), CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+    const LRESULT wasIndex = SendMessageW(hwnd(), CB_GETCURSEL, 0, 0);
+    const bool same =
+        static_cast<size_t>(SendMessageW(hwnd(), CB_GETCOUNT, 0, 0)) == drives_.size();
+    if (dropped && same) {
+      // The open list keeps its items (and the user's place in it); only the texts change.
+      for (size_t i = 0; i < drives_.size(); ++i) {
+        const std::wstring text = TextOf(drives_[i]);
+        SendMessageW(hwnd(), CB_DELETESTRING, i, 0);
+        SendMessageW(hwnd(), CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(text.c_str()));
+      }
+      SendMessageW(hwnd(), CB_SETCURSEL, wasIndex, 0);
+      InvalidateRect(hwnd(), nullptr, FALSE);
+      return;
+    }
     SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0);
     for (const Drive& d : drives_) {
-      SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(d.text.c_str()));
+      const std::wstring text = TextOf(d);
+      SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     Select(current_);
   }
@@ -156,9 +208,11 @@ class Win32DriveList final : public ChildControl<DriveList> {
     Guarded(onChange);
   }
 
-  int itemHeight_ = 0;
   wchar_t current_ = L'C';
+  DWORD extra_ = 0;  // drives set by the logic that the system's list lacks
   std::vector<Drive> drives_;
+  std::map<wchar_t, std::wstring> labels_;
+  std::map<wchar_t, KnownIcon> icons_;
 };
 
 }  // namespace

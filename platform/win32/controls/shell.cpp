@@ -1,27 +1,123 @@
 #include "platform/win32/controls/shell.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <memory>
+#include <thread>
+#include <utility>
 
 namespace kolvar::win32 {
 
-OwnedIcon SmallShellIcon(const std::wstring& name, DWORD attributes, bool open) {
+bool DriveExists(wchar_t letter) {
+  if (letter < L'A' || letter > L'Z') return false;
+  if ((GetLogicalDrives() & (1u << (letter - L'A'))) != 0) return true;
+  const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+  const UINT type = GetDriveTypeW(root);
+  return type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN;
+}
+
+namespace {
+
+// The shell gives its icons in two sizes; a size between them is drawn from the larger one.
+UINT SizeFlag(int iconSize) {
+  return iconSize <= GetSystemMetrics(SM_CXSMICON) ? SHGFI_SMALLICON : SHGFI_LARGEICON;
+}
+
+OwnedIcon ShellIcon(const std::wstring& name, DWORD attributes, UINT flags, int iconSize) {
   SHFILEINFOW info{};
-  UINT flags = SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES;
-  if (open) flags |= SHGFI_OPENICON;
+  flags |= SHGFI_ICON | SizeFlag(iconSize);
   if (SHGetFileInfoW(name.c_str(), attributes, &info, sizeof info, flags) == 0) return OwnedIcon();
   return OwnedIcon(info.hIcon);
 }
 
-OwnedIcon SmallDriveIcon(const std::wstring& root, UINT driveType) {
-  SHFILEINFOW info{};
-  UINT flags = SHGFI_ICON | SHGFI_SMALLICON;
-  if (driveType != DRIVE_FIXED && driveType != DRIVE_RAMDISK) flags |= SHGFI_USEFILEATTRIBUTES;
-  if (SHGetFileInfoW(root.c_str(), FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info, flags) == 0) {
-    return OwnedIcon();
+bool MayHaveLabel(UINT type) {
+  return type == DRIVE_FIXED || type == DRIVE_REMOTE || type == DRIVE_RAMDISK ||
+         type == DRIVE_CDROM;
+}
+
+void LookUp(Lookups& out, const std::vector<DriveToLookUp>& drives) {
+  // The shell's icon lookups want COM on the thread that asks.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  if (out.folders) {
+    out.folderOpen = ShellIcon(L"folder", FILE_ATTRIBUTE_DIRECTORY,
+                               SHGFI_USEFILEATTRIBUTES | SHGFI_OPENICON, out.iconSize);
+    out.folderClosed =
+        ShellIcon(L"folder", FILE_ATTRIBUTE_DIRECTORY, SHGFI_USEFILEATTRIBUTES, out.iconSize);
   }
-  return OwnedIcon(info.hIcon);
+  QuietDriveErrors quiet;
+  for (const DriveToLookUp& d : drives) {
+    const std::wstring root{d.letter, L':', L'\\'};
+    DriveFacts facts;
+    facts.letter = d.letter;
+    facts.type = d.type;
+    if (MayHaveLabel(d.type)) {
+      wchar_t label[MAX_PATH + 1] = {};
+      if (GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                                nullptr, 0)) {
+        facts.label = label;
+      }
+    }
+    // Only drives that are always there are looked at for their own icon; the others get the
+    // icon of their kind, without touching an empty drive.
+    const bool always = d.type == DRIVE_FIXED || d.type == DRIVE_RAMDISK;
+    facts.icon = ShellIcon(root, FILE_ATTRIBUTE_DIRECTORY, always ? 0 : SHGFI_USEFILEATTRIBUTES,
+                           out.iconSize);
+    out.drives.push_back(std::move(facts));
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+}
+
+}  // namespace
+
+namespace {
+
+struct Request {
+  HWND window;
+  int iconSize;
+  bool folders;
+  std::vector<DriveToLookUp> drives;
+};
+
+std::vector<Request>& Waiting() {
+  static std::vector<Request> waiting;
+  return waiting;
+}
+
+void Start(Request request) {
+  auto work = [request = std::move(request)] {
+    auto result = std::make_unique<Lookups>();
+    result->iconSize = request.iconSize;
+    result->folders = request.folders;
+    LookUp(*result, request.drives);
+    // The window may be gone by now (the program ends): then the result is simply dropped.
+    if (PostMessageW(request.window, kLookedUp, 0, reinterpret_cast<LPARAM>(result.get()))) {
+      result.release();
+    }
+  };
+  try {
+    std::thread(std::move(work)).detach();
+  } catch (...) {
+    // No thread to be had: the lists keep their letters and plain glyphs.
+  }
+}
+
+}  // namespace
+
+void LookUpLater(HWND window, int iconSize, bool folders, std::vector<DriveToLookUp> drives) {
+  Request request{window, iconSize, folders, std::move(drives)};
+  if (IsWindowVisible(window)) {
+    Start(std::move(request));
+  } else {
+    Waiting().push_back(std::move(request));
+  }
+}
+
+void StartWaitingLookUps() {
+  std::vector<Request> waiting = std::move(Waiting());
+  Waiting().clear();
+  for (Request& request : waiting) Start(std::move(request));
 }
 
 namespace {
@@ -53,11 +149,9 @@ void DrawGlyph(HDC dc, int x, int y, int size, Glyph glyph) {
 
 }  // namespace
 
-void DrawSmallIcon(HDC dc, int x, int y, HICON icon, Glyph fallback) {
-  const int cx = GetSystemMetrics(SM_CXSMICON);
-  const int cy = GetSystemMetrics(SM_CYSMICON);
-  if (icon != nullptr && DrawIconEx(dc, x, y, icon, cx, cy, 0, nullptr, DI_NORMAL)) return;
-  DrawGlyph(dc, x, y, std::min(cx, cy), fallback);
+void DrawIcon(HDC dc, int x, int y, int size, HICON icon, Glyph fallback) {
+  if (icon != nullptr && DrawIconEx(dc, x, y, icon, size, size, 0, nullptr, DI_NORMAL)) return;
+  DrawGlyph(dc, x, y, size, fallback);
 }
 
 int FontHeight(HWND hwnd, HFONT font) {
@@ -68,17 +162,19 @@ int FontHeight(HWND hwnd, HFONT font) {
   return tm.tmHeight;
 }
 
-void DrawListItem(const DRAWITEMSTRUCT& item, int indentPx, HICON icon, Glyph fallback,
-                  const std::wstring& text, bool disabled) {
+void DrawListItem(const DRAWITEMSTRUCT& item, const ItemLook& look, const std::wstring& text,
+                  bool disabled) {
   HDC dc = item.hDC;
   RECT rc = item.rcItem;
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
   const int back = selected ? (disabled ? COLOR_BTNFACE : COLOR_HIGHLIGHT) : COLOR_WINDOW;
   FillRect(dc, &rc, GetSysColorBrush(back));
-  const int iconSize = GetSystemMetrics(SM_CYSMICON);
-  const int x = rc.left + 2 + indentPx;
-  DrawSmallIcon(dc, x, rc.top + (rc.bottom - rc.top - iconSize) / 2, icon, fallback);
-  RECT textRect{x + GetSystemMetrics(SM_CXSMICON) + 4, rc.top, rc.right - 2, rc.bottom};
+  const int x = rc.left + 2 + look.indentPx;
+  if (look.iconKnown) {
+    DrawIcon(dc, x, rc.top + (rc.bottom - rc.top - look.iconSize) / 2, look.iconSize, look.icon,
+             look.fallback);
+  }
+  RECT textRect{x + look.iconSize + look.iconSize / 4, rc.top, rc.right - 2, rc.bottom};
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT
                                         : (selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));

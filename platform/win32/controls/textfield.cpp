@@ -16,6 +16,7 @@ class Win32TextField final : public ChildControl<TextField> {
  public:
   Win32TextField(std::shared_ptr<Form> form, Placement where, const ControlSpec& spec)
       : ChildControl(std::move(form), where, spec) {
+    namedByFrame_ = true;
     create(L"Edit", Widen(spec.caption), ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, true);
     SetWindowSubclass(hwnd(), &Win32TextField::Proc, kSubclassId,
                       reinterpret_cast<DWORD_PTR>(this));
@@ -46,8 +47,9 @@ class Win32TextField final : public ChildControl<TextField> {
 
   // WM_CTLCOLOREDIT while editable, WM_CTLCOLORSTATIC while disabled: the colours the logic
   // gave stay on in both states (the system greys the text of a disabled field).
+  // Under a high-contrast theme the system's colours win.
   HBRUSH onCtlColor(HDC dc, UINT message) override {
-    if (!backSet_ && !foreSet_) return nullptr;
+    if ((!backSet_ && !foreSet_) || HighContrastOn()) return nullptr;
     const int sysBack = message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;
     SetBkColor(dc, backSet_ ? back_ : GetSysColor(sysBack));
     const bool greyed = !enabled() && !foreSet_;
@@ -94,7 +96,7 @@ class Win32TextField final : public ChildControl<TextField> {
   // asks for; a disabled field with a text colour of its own is therefore painted here: its
   // back colour and its text, from the first visible character, where the field would put it.
   bool PaintDisabled() {
-    if (enabled() || !foreSet_) return false;
+    if (enabled() || !foreSet_ || HighContrastOn()) return false;
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd(), &paint);
     if (dc == nullptr) return false;

@@ -1,7 +1,10 @@
 #include "platform/win32/controls/window.h"
 
+#include <vector>
+
 #include "platform/errors.h"
 #include "platform/win32/base/text_convert.h"
+#include "platform/win32/controls/shell.h"
 #include "platform/win32/resource.h"
 
 namespace kolvar::win32 {
@@ -33,19 +36,71 @@ HICON LoadProgramIcon(int sizeMetricX, int sizeMetricY) {
                                        GetSystemMetrics(sizeMetricY), 0));
 }
 
-bool IsPushButton(HWND hwnd) {
-  wchar_t cls[16] = {};
-  GetClassNameW(hwnd, cls, 16);
-  if (lstrcmpiW(cls, L"Button") != 0) return false;
-  const LONG_PTR type = GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_TYPEMASK;
-  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+// Applies the taskbar progress recorded since the last pump.
+constexpr UINT kApplyTaskbar = WM_APP + 2;
+
+// The outer size for a client area at a DPI; the system's metrics of that DPI where the
+// system can give them (Windows 10 1607 and later), else the system DPI's.
+RECT OuterRect(int clientWidthPx, int clientHeightPx, int dpi) {
+  RECT r{0, 0, clientWidthPx, clientHeightPx};
+  using ForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  if (forDpi == nullptr || !forDpi(&r, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi))) {
+    AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
+  }
+  return r;
+}
+
+// The system's message font at a DPI: its own metrics for that DPI where it gives them,
+// otherwise its metrics at the system DPI scaled.
+HFONT MessageFontForDpi(int dpi, int systemDpi) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  using ForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+  static const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+  if (forDpi != nullptr &&
+      forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi))) {
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+  }
+  LOGFONTW font{};
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    font = metrics.lfMessageFont;
+  } else {
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
+  }
+  font.lfHeight = MulDiv(font.lfHeight, dpi, systemDpi);
+  font.lfWidth = MulDiv(font.lfWidth, dpi, systemDpi);
+  return CreateFontIndirectW(&font);
+}
+
+BOOL CALLBACK CollectControl(HWND child, LPARAM list) {
+  if (Routed* control = Routed::From(child)) {
+    reinterpret_cast<std::vector<Routed*>*>(list)->push_back(control);
+  }
+  return TRUE;
+}
+
+std::vector<Routed*> OurControls(HWND window) {
+  std::vector<Routed*> found;
+  EnumChildWindows(window, &CollectControl, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+BOOL CALLBACK TellColoursChanged(HWND child, LPARAM) {
+  SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+  return TRUE;
 }
 
 }  // namespace
 
 MainWindow::MainWindow(const std::string& caption, int clientWidthTwips, int clientHeightTwips,
                        HFONT font, int dpi)
-    : form_(std::make_shared<Form>()) {
+    : form_(std::make_shared<Form>()),
+      clientWidthTwips_(clientWidthTwips),
+      clientHeightTwips_(clientHeightTwips),
+      systemDpi_(dpi) {
   form_->font = font;
   form_->dpi = dpi;
   RegisterWindowClass(&MainWindow::Proc);
@@ -102,10 +157,23 @@ void MainWindow::show() {
   SetForegroundWindow(hwnd());
   RestoreFocus();
   UpdateWindow(hwnd());
+  StartWaitingLookUps();
+  // The shell's taskbar object is made while the window waits for the user, not in the
+  // middle of the first copy.
+  if (!taskbarPending_) taskbarPending_ = PostMessageW(hwnd(), kApplyTaskbar, 0, 0) != FALSE;
 }
 
+// Recorded only; the shell hears of it at the next pump, once however often it changed.
 void MainWindow::setTaskbarProgress(int percent) {
-  taskbar_.show(hwnd(), percent);
+  taskbarPercent_ = percent;
+  if (taskbarPending_) return;
+  taskbarPending_ = PostMessageW(hwnd(), kApplyTaskbar, 0, 0) != FALSE;
+  if (!taskbarPending_) ApplyTaskbarProgress();
+}
+
+void MainWindow::ApplyTaskbarProgress() {
+  taskbarPending_ = false;
+  taskbar_.show(hwnd(), taskbarPercent_);
 }
 
 LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -141,6 +209,22 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(brush);
       }
       break;
+    case kLookedUp:
+      OnLookedUp(lParam);
+      return 0;
+    case kApplyTaskbar:
+      ApplyTaskbarProgress();
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED:
+      // The system's controls learn of new colours from their top-level window.
+      EnumChildWindows(hwnd(), &TellColoursChanged, 0);
+      OnColoursChanged();
+      break;
     case WM_ACTIVATE:
       OnActivate(LOWORD(wParam) != WA_INACTIVE);
       return 0;
@@ -160,8 +244,53 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(form_->hwnd, message, wParam, lParam);  // hwnd_ is set only after creation
 }
 
+void MainWindow::OnLookedUp(LPARAM found) {
+  std::unique_ptr<Lookups> owned(reinterpret_cast<Lookups*>(found));
+  if (!owned) return;
+  for (Routed* control : OurControls(hwnd())) control->onLookedUp(*owned);
+}
+
+void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
+  if (dpi <= 0 || dpi == form_->dpi) return;
+  form_->dpi = dpi;
+  // The old font stays alive until every control has the new one.
+  OwnedFont old = std::move(dpiFont_);
+  dpiFont_.reset(MessageFontForDpi(dpi, systemDpi_));
+  if (dpiFont_) form_->font = dpiFont_.get();
+  const RECT outer = OuterRect(form_->px(clientWidthTwips_), form_->px(clientHeightTwips_), dpi);
+  RECT now{};
+  GetWindowRect(hwnd(), &now);
+  const POINT at =
+      suggested != nullptr ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};
+  SetWindowPos(hwnd(), nullptr, at.x, at.y, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame the system really draws may differ from its metrics for the DPI (a system that
+  // scales no frames): the client area is what must have the designed size.
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  const int dx = form_->px(clientWidthTwips_) - client.right;
+  const int dy = form_->px(clientHeightTwips_) - client.bottom;
+  if (dx != 0 || dy != 0) {
+    SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left + dx,
+                 outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  for (Routed* control : OurControls(hwnd())) control->onDpiChanged();
+  RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void MainWindow::OnColoursChanged() {
+  for (Routed* control : OurControls(hwnd())) control->onColoursChanged();
+  RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void MainWindow::OnCommand(int id, int code, HWND control) {
   if (control != nullptr) {
+    // The kinds number their notifications apart (3 and 4 mean one thing to a list and
+    // another to a combo box), so ask who has the focus now.
+    if ((code == EN_SETFOCUS || code == LBN_SETFOCUS || code == CBN_SETFOCUS) &&
+        GetFocus() == control) {
+      ShowDefaultLook(*form_, control);
+    }
     if (Routed* target = Routed::From(control)) target->onCommand(code);
     return;
   }
@@ -186,6 +315,7 @@ void MainWindow::OnActivate(bool active) {
 }
 
 void MainWindow::OnSetFocus() {
+  if (form_->hidingFocused) return;
   RestoreFocus();
 }
 

@@ -39,6 +39,10 @@ class MainWindow final : public Window {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   void OnCommand(int id, int code, HWND control);
+  void OnLookedUp(LPARAM found);
+  void OnDpiChanged(int dpi, const RECT* suggested);
+  void OnColoursChanged();
+  void ApplyTaskbarProgress();
   void OnActivate(bool active);
   void OnSetFocus();
   void OnClose();
@@ -47,6 +51,12 @@ class MainWindow final : public Window {
   void RestoreFocus();
 
   std::shared_ptr<Form> form_;
+  const int clientWidthTwips_;
+  const int clientHeightTwips_;
+  const int systemDpi_;  // the DPI of the font given at creation
+  OwnedFont dpiFont_;    // the font made for another DPI, once the DPI changed
+  int taskbarPercent_ = -1;
+  bool taskbarPending_ = false;
   OwnedIcon bigIcon_;
   OwnedIcon smallIcon_;
   OwnedWindow hwnd_;

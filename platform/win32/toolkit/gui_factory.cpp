@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <objbase.h>
 
 #include "platform/errors.h"
 #include "platform/win32/controls/kinds.h"
@@ -36,8 +35,8 @@ class Win32Factory final : public ControlFactory {
   Win32Factory() {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    // The shell's icon lookups want COM on this thread; S_FALSE (already on) is fine too.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    // COM is started where it is used (the taskbar progress, the shell's icons on their own
+    // thread), not here: it costs start-up time that the window does not need.
   }
 
   std::unique_ptr<Window> createWindow(const std::string& caption, int clientWidth,

@@ -7,7 +7,8 @@ namespace kolvar::win32 {
 bool TaskbarProgress::available() {
   if (tried_) return static_cast<bool>(taskbar_);
   tried_ = true;
-  // COM is on for this thread already (the control factory starts it).
+  // COM for this thread, started at the first use; S_FALSE (already on) is fine too.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
                               taskbar_.put()))) {
     taskbar_.reset();
