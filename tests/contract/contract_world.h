@@ -3,9 +3,11 @@
 // the simulated machine, the other the real Win32 services on a temporary folder.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/errors.h"
 #include "platform/os.h"
 
 namespace kolvar::contract {
@@ -38,6 +40,16 @@ class ContractWorld {
   // What is there, for failure messages.
   virtual std::string dump() = 0;
 };
+
+// The error number a call fails with; 0 when it succeeds.
+inline int ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const PlatformError& e) {
+    return e.number();
+  }
+  return 0;
+}
 
 // Made fresh for every test by the side the tests are linked into.
 std::unique_ptr<ContractWorld> MakeContractWorld();

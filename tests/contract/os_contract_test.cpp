@@ -11,16 +11,6 @@
 namespace kolvar::contract {
 namespace {
 
-// The error number a call fails with; 0 when it succeeds.
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const PlatformError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 class OsContract : public ::testing::Test {
  protected:
   std::string at(const std::string& name) { return root + "\\" + name; }

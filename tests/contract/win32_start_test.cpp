@@ -90,16 +90,6 @@ BOOL WINAPI StandInIsWow64Process(HANDLE, PBOOL wow64) {
   return TRUE;
 }
 
-// The error number a call fails with; 0 when it succeeds.
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const PlatformError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 std::wstring WindowsDirectory() {
   wchar_t buffer[MAX_PATH];
   return std::wstring(buffer, GetWindowsDirectoryW(buffer, MAX_PATH));

@@ -37,20 +37,6 @@ std::wstring RootOf(wchar_t drive) {
   return std::wstring{drive, L':', L'\\'};
 }
 
-std::wstring CurrentDirectoryW() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD size = static_cast<DWORD>(buffer.size());
-    const DWORD result = GetCurrentDirectoryW(size, buffer.data());
-    if (result == 0) RaiseLastError();
-    if (result < size) {
-      buffer.resize(result);
-      return buffer;
-    }
-    buffer.resize(result);
-  }
-}
-
 std::wstring FullPath(const std::wstring& path) {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
@@ -99,6 +85,20 @@ void RequireReadyDrive(wchar_t drive, int missingNumber) {
 }
 
 }  // namespace
+
+std::wstring CurrentDirectoryW() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    const DWORD result = GetCurrentDirectoryW(size, buffer.data());
+    if (result == 0) RaiseLastError();
+    if (result < size) {
+      buffer.resize(result);
+      return buffer;
+    }
+    buffer.resize(result);
+  }
+}
 
 std::string Win32Os::currentDirectory() {
   return Narrow(CurrentDirectoryW());

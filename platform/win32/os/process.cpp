@@ -127,20 +127,6 @@ StartCalls& SystemStartCalls() {
 
 namespace {
 
-std::wstring CurrentDirectoryW() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD size = static_cast<DWORD>(buffer.size());
-    const DWORD result = GetCurrentDirectoryW(size, buffer.data());
-    if (result == 0) RaiseLastError();
-    if (result < size) {
-      buffer.resize(result);
-      return buffer;
-    }
-    buffer.resize(result);
-  }
-}
-
 // The system's default error mode for as long as it lives. The shell may create the process
 // itself, and a started program must show the system's messages (a missing DLL, no disk in
 // the drive) that Kolvar keeps quiet for its own work.

@@ -1,9 +1,14 @@
 // The operating-system services of the launcher on real Windows (W functions throughout).
 #pragma once
 
+#include <string>
+
 #include "platform/os.h"
 
 namespace kolvar::win32 {
+
+// The process's current directory, however long it is (UTF-16, as the system gives it).
+std::wstring CurrentDirectoryW();
 
 class Win32Os : public Os {
  public:
