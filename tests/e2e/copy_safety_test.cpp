@@ -107,5 +107,33 @@ TEST_F(CopySafety, AKilledCopyLeavesNothingBehind) {
   EXPECT_EQ(NamesIn(L"E:\\OUT"), std::vector<std::wstring>{});
 }
 
+// A read-only record in the Windows directory is never replaced: the copy still ends well, and
+// its folder is remembered in the user's own record, which the next start offers.
+TEST_F(CopySafety, AReadOnlyRecordStaysAndTheUsersRecordTakesTheFolder) {
+  const std::wstring record = WindowsDir() + L"\\Kolvar.log";
+  const std::wstring userRecord = LocalAppDataDir() + L"\\Kolvar\\Kolvar.log";
+  WriteBytes(L"D:\\DOCS\\A.PDF", "the bytes");
+  WriteBytes(record, "C:\\VELK_CD\r\n");
+  ASSERT_TRUE(SetFileAttributesW(record.c_str(), FILE_ATTRIBUTE_READONLY));
+  {
+    WindowSession session(kolvar_, L"D:\\DOCS\\A.PDF");
+    ASSERT_TRUE(session.Up());
+    WindowDriver& w = session.window();
+    WindowDriver::SelectAll(w.txtCopy);
+    WindowDriver::Type(w.txtCopy, L"E:\\MINE");
+    ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, L"E:\\MINE")), "E:\\MINE");
+    WindowDriver::Click(w.btnCopy);
+    ExpectEndWithoutBox(session.process(), kExitDone);
+  }
+  EXPECT_EQ(ReadBytes(L"E:\\MINE\\A.PDF"), std::optional<std::string>("the bytes"));
+  EXPECT_EQ(ReadBytes(record), std::optional<std::string>("C:\\VELK_CD\r\n"));
+  EXPECT_EQ(ReadBytes(userRecord), std::optional<std::string>("E:\\MINE\r\n"));
+
+  WindowSession next(kolvar_, L"D:\\DOCS\\A.PDF");
+  ASSERT_TRUE(next.Up());
+  EXPECT_EQ(Utf8(WindowDriver::WaitForText(next.window().txtCopy, L"E:\\MINE")), "E:\\MINE");
+  SetFileAttributesW(record.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace
 }  // namespace e2e

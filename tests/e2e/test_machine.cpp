@@ -1,7 +1,10 @@
 #include "tests/e2e/test_machine.h"
 
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -134,12 +137,22 @@ std::wstring WindowsDir() {
   return dir;
 }
 
+std::wstring LocalAppDataDir() {
+  PWSTR path = nullptr;
+  std::wstring dir;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path))) dir = path;
+  CoTaskMemFree(path);
+  if (dir.empty()) throw std::runtime_error("no local application data folder");
+  return dir;
+}
+
 void ResetMachine() {
   EmptyFolder(L"D:");
   EmptyFolder(L"E:");
   std::wstring windir = WindowsDir();
   RemoveFile(windir + L"\\Kolvar.ext");
   RemoveFile(windir + L"\\Kolvar.log");
+  RemoveTree(LocalAppDataDir() + L"\\Kolvar");
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((windir + L"\\" + kWinDirProbePrefix + L"*.EXE").c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {

@@ -14,8 +14,12 @@ namespace e2e {
 // The Windows directory as the system reports it (GetWindowsDirectoryW), no trailing backslash.
 std::wstring WindowsDir();
 
+// The user's local application data folder (SHGetKnownFolderPath), no trailing backslash.
+std::wstring LocalAppDataDir();
+
 // Empties D:\ and E:\; removes Kolvar.ext, Kolvar.log and the probe copies from the Windows
-// directory, the folder C:\VELK_CD and the probe log.
+// directory, the user's Kolvar folder under local application data, the folder C:\VELK_CD and
+// the probe log.
 void ResetMachine();
 
 // Writes bytes as they are (tables are 8-bit text), creating missing folders.
