@@ -44,15 +44,13 @@ void FrmStart::btnCopy_Click() {
     return;
   }
   // Any file there gets the question, whatever its attributes: hidden, system and read-only
-  // files are files the user may not want to lose. A folder whose drive cannot answer fails
-  // as its creation would.
+  // files are files the user may not want to lose.
   bool exists = false;
+  int existsError = 0;
   try {
     exists = Sys().pathExists(destination);
   } catch (const PlatformError& e) {
-    ErrorReport(ReportForm::FolderFailure, e.number());
-    BackToIdle();
-    return;
+    existsError = e.number();  // reported below, after the folder's own failure if it has one
   }
   if (exists && Ui().messageBox("A file már létezik. Felülírjam?", mb::YesNoQuestion, c.AppTitle) !=
                     mb::Yes) {
@@ -60,7 +58,10 @@ void FrmStart::btnCopy_Click() {
     return;
   }
   std::string path = folder;
-  if (int rc = CreatePath(path); rc != 0) {
+  int rc = CreatePath(path);
+  // A folder that is there although nobody can tell whether the file is: never copied over.
+  if (rc == 0) rc = existsError;
+  if (rc != 0) {
     ErrorReport(ReportForm::FolderFailure, rc);
     BackToIdle();
     return;

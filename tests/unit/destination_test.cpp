@@ -154,5 +154,31 @@ TEST_F(CopyFixture, RefusedFolderThenAUsableOneCopies) {
   EXPECT_EQ(machine.content(kRecordFile), "C:\\OUT\r\n");
 }
 
+// Where the system cannot say whether the file is there, nothing is copied: a drive that is
+// not ready gives the folder's own failure; a folder that is there, the failure of the look.
+TEST_F(CopyFixture, AFileNobodyCanSeeIsNeverCopiedOver) {
+  ASSERT_EQ(OpenCopyWindow(3000), "returned");
+  machine.addDrive('Q', sim::DriveState::NotReady);
+  machine.folder("C:\\OUT");
+  const struct {
+    std::string folder;
+    std::string report;
+  } cases[] = {
+      {"Q:\\OUT", "Hiba! | 48 | A lemezegység nincs készen!"},
+      {"C:\\OUT", "Hiba! | 48 | I/O hiba!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    machine.messages.clear();
+    machine.fail("pathExists", err::DeviceIo, "C:\\OUT");
+    text(f().txtCopy).setText(c.folder);
+    const std::string dump = machine.dump();
+    EXPECT_EQ(Copy(), "returned");
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.report});
+    EXPECT_EQ(machine.dump(), dump);
+    EXPECT_FALSE(f().btnStop->visible());
+  }
+}
+
 }  // namespace
 }  // namespace kolvar::test
