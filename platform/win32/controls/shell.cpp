@@ -1,8 +1,5 @@
 #include "platform/win32/controls/shell.h"
 
-#include <objbase.h>
-#include <shellapi.h>
-
 #include <algorithm>
 #include <memory>
 #include <thread>
@@ -20,16 +17,38 @@ bool DriveExists(wchar_t letter) {
 
 namespace {
 
-// The shell gives its icons in two sizes; a size between them is drawn from the larger one.
-UINT SizeFlag(int iconSize) {
-  return iconSize <= GetSystemMetrics(SM_CXSMICON) ? SHGFI_SMALLICON : SHGFI_LARGEICON;
+// The shell's own icons of folders and drives, by their numbers in shell32.dll's resources,
+// loaded at the size the lists draw. Asking the shell itself (SHGetFileInfo) would build its
+// whole icon cache, several megabytes, for the handful of icons the lists show.
+enum ShellIconId : WORD {
+  kFolderClosed = 4,
+  kFolderOpen = 5,
+  kRemovableDrive = 7,
+  kFixedDrive = 8,
+  kNetworkDrive = 9,
+  kCdDrive = 11,
+  kRamDrive = 12,
+};
+
+OwnedIcon ShellIcon(HMODULE shell, WORD id, int iconSize) {
+  if (shell == nullptr) return OwnedIcon();
+  return OwnedIcon(static_cast<HICON>(
+      LoadImageW(shell, MAKEINTRESOURCEW(id), IMAGE_ICON, iconSize, iconSize, 0)));
 }
 
-OwnedIcon ShellIcon(const std::wstring& name, DWORD attributes, UINT flags, int iconSize) {
-  SHFILEINFOW info{};
-  flags |= SHGFI_ICON | SizeFlag(iconSize);
-  if (SHGetFileInfoW(name.c_str(), attributes, &info, sizeof info, flags) == 0) return OwnedIcon();
-  return OwnedIcon(info.hIcon);
+WORD DriveIconId(UINT type) {
+  switch (type) {
+    case DRIVE_REMOVABLE:
+      return kRemovableDrive;
+    case DRIVE_REMOTE:
+      return kNetworkDrive;
+    case DRIVE_CDROM:
+      return kCdDrive;
+    case DRIVE_RAMDISK:
+      return kRamDrive;
+    default:
+      return kFixedDrive;
+  }
 }
 
 bool MayHaveLabel(UINT type) {
@@ -38,13 +57,16 @@ bool MayHaveLabel(UINT type) {
 }
 
 void LookUp(Lookups& out, const std::vector<DriveToLookUp>& drives) {
-  // The shell's icon lookups want COM on the thread that asks.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  // Only the resources of shell32.dll are read: no code of it runs.
+  struct Module {
+    HMODULE handle = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ~Module() {
+      if (handle != nullptr) FreeLibrary(handle);
+    }
+  } shell;
   if (out.folders) {
-    out.folderOpen = ShellIcon(L"folder", FILE_ATTRIBUTE_DIRECTORY,
-                               SHGFI_USEFILEATTRIBUTES | SHGFI_OPENICON, out.iconSize);
-    out.folderClosed =
-        ShellIcon(L"folder", FILE_ATTRIBUTE_DIRECTORY, SHGFI_USEFILEATTRIBUTES, out.iconSize);
+    out.folderOpen = ShellIcon(shell.handle, kFolderOpen, out.iconSize);
+    out.folderClosed = ShellIcon(shell.handle, kFolderClosed, out.iconSize);
   }
   QuietDriveErrors quiet;
   for (const DriveToLookUp& d : drives) {
@@ -59,14 +81,9 @@ void LookUp(Lookups& out, const std::vector<DriveToLookUp>& drives) {
         facts.label = label;
       }
     }
-    // Only drives that are always there are looked at for their own icon; the others get the
-    // icon of their kind, without touching an empty drive.
-    const bool always = d.type == DRIVE_FIXED || d.type == DRIVE_RAMDISK;
-    facts.icon = ShellIcon(root, FILE_ATTRIBUTE_DIRECTORY, always ? 0 : SHGFI_USEFILEATTRIBUTES,
-                           out.iconSize);
+    facts.icon = ShellIcon(shell.handle, DriveIconId(d.type), out.iconSize);
     out.drives.push_back(std::move(facts));
   }
-  if (SUCCEEDED(com)) CoUninitialize();
 }
 
 }  // namespace
@@ -85,15 +102,18 @@ std::vector<Request>& Waiting() {
   return waiting;
 }
 
-void Start(Request request) {
-  auto work = [request = std::move(request)] {
-    auto result = std::make_unique<Lookups>();
-    result->iconSize = request.iconSize;
-    result->folders = request.folders;
-    LookUp(*result, request.drives);
-    // The window may be gone by now (the program ends): then the result is simply dropped.
-    if (PostMessageW(request.window, kLookedUp, 0, reinterpret_cast<LPARAM>(result.get()))) {
-      result.release();
+// One thread looks up every request in turn.
+void Start(std::vector<Request> requests) {
+  auto work = [requests = std::move(requests)] {
+    for (const Request& request : requests) {
+      auto result = std::make_unique<Lookups>();
+      result->iconSize = request.iconSize;
+      result->folders = request.folders;
+      LookUp(*result, request.drives);
+      // The window may be gone by now (the program ends): then the result is simply dropped.
+      if (PostMessageW(request.window, kLookedUp, 0, reinterpret_cast<LPARAM>(result.get()))) {
+        result.release();
+      }
     }
   };
   try {
@@ -108,7 +128,9 @@ void Start(Request request) {
 void LookUpLater(HWND window, int iconSize, bool folders, std::vector<DriveToLookUp> drives) {
   Request request{window, iconSize, folders, std::move(drives)};
   if (IsWindowVisible(window)) {
-    Start(std::move(request));
+    std::vector<Request> one;
+    one.push_back(std::move(request));
+    Start(std::move(one));
   } else {
     Waiting().push_back(std::move(request));
   }
@@ -117,7 +139,7 @@ void LookUpLater(HWND window, int iconSize, bool folders, std::vector<DriveToLoo
 void StartWaitingLookUps() {
   std::vector<Request> waiting = std::move(Waiting());
   Waiting().clear();
-  for (Request& request : waiting) Start(std::move(request));
+  if (!waiting.empty()) Start(std::move(waiting));
 }
 
 namespace {

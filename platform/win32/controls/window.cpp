@@ -158,9 +158,6 @@ void MainWindow::show() {
   RestoreFocus();
   UpdateWindow(hwnd());
   StartWaitingLookUps();
-  // The shell's taskbar object is made while the window waits for the user, not in the
-  // middle of the first copy.
-  if (!taskbarPending_) taskbarPending_ = PostMessageW(hwnd(), kApplyTaskbar, 0, 0) != FALSE;
 }
 
 // Recorded only; the shell hears of it at the next pump, once however often it changed.
