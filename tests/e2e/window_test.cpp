@@ -309,6 +309,10 @@ TEST_F(Window, OnlyTheFocusedButtonLooksLikeTheDefaultOne) {
   session.process().Answer(*box, IDOK);
   for (DWORD waited = 0; w.Focus() != w.txtCopy && waited < kPatienceMs; waited += 50) Sleep(50);
   ASSERT_EQ(w.Focus(), w.txtCopy) << "the focus is not in the folder field";
+  // The focus may pass a button on its way back from the report; what stays is what counts.
+  for (DWORD waited = 0; !w.ButtonsLookingDefault().empty() && waited < kPatienceMs; waited += 50) {
+    Sleep(50);
+  }
   EXPECT_EQ(w.ButtonsLookingDefault(), std::vector<std::string>{});
   if (const std::wstring shots = ScreenshotFolder(); !shots.empty()) {
     Sleep(200);  // the buttons' repaint
