@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "tests/e2e/kolvar_process.h"
 #include "tests/e2e/win_text.h"
@@ -242,10 +243,14 @@ bool WindowDriver::SendDpiChanged(int dpi, const RECT& suggested) const {
   if (process == nullptr) return false;
   bool sent = false;
   // Memory in Kolvar first, then the same address here; a few tries, as either may be taken.
-  for (int attempt = 0; attempt < 16 && !sent; ++attempt) {
+  // An address taken here stays allocated in Kolvar until the end, so the next try gets
+  // another one (a 32-bit process would otherwise be given the same address every time).
+  std::vector<void*> tried;
+  for (int attempt = 0; attempt < 64 && !sent; ++attempt) {
     void* there = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE,
                                  PAGE_READWRITE);
     if (there == nullptr) break;
+    tried.push_back(there);
     void* here = VirtualAlloc(there, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     SIZE_T written = 0;
     if (here == there &&
@@ -257,8 +262,8 @@ bool WindowDriver::SendDpiChanged(int dpi, const RECT& suggested) const {
                                  reinterpret_cast<LPARAM>(here), SMTO_NORMAL, 10000, &result) != 0;
     }
     if (here != nullptr) VirtualFree(here, 0, MEM_RELEASE);
-    VirtualFreeEx(process, there, 0, MEM_RELEASE);
   }
+  for (void* there : tried) VirtualFreeEx(process, there, 0, MEM_RELEASE);
   CloseHandle(process);
   return sent;
 }
