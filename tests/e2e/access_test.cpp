@@ -95,9 +95,7 @@ class Access : public ::testing::Test {
 // frame (also when the logic changes it), buttons by their own caption. The progress box is
 // a progress bar with a value, and no tab stop.
 TEST_F(Access, EveryControlHasAName) {
-  WriteBytes(L"D:\\DEMO\\GAME.ZIP", "PK archive");
-  WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP %cd%:\\TOOLS\\UNZIP.EXE {CT}"}));
-  PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
+  LayOutArchive("{CT}");
   WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
   ASSERT_TRUE(session.Up());
   WindowDriver& w = session.window();

@@ -80,9 +80,7 @@ TEST_F(Actions, StartRunsTheEditedCommandFromTheFilesFolder) {
 }
 
 TEST_F(Actions, StartPutsTheChosenFolderInPlaceOfPathAndCreatesIt) {
-  WriteBytes(L"D:\\DEMO\\GAME.ZIP", "PK archive");
-  WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP %cd%:\\TOOLS\\UNZIP.EXE {CT}"}));
-  PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
+  LayOutArchive("{CT}");
   WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
   ASSERT_TRUE(session.Up());
   WindowDriver& w = session.window();

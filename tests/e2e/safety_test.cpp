@@ -184,9 +184,7 @@ TEST_F(Safety, FolderTextTheSystemRefusesGivesTheFolderReportAndTheWindowStays) 
   for (const Row& row : rows) {
     SCOPED_TRACE(Utf8(row.folder) + (row.start ? " (start)" : " (copy)"));
     FreshDisc(L"D:\\");
-    WriteBytes(L"D:\\DEMO\\GAME.ZIP", "PK archive");
-    WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP %cd%:\\TOOLS\\UNZIP.EXE {CT}"}));
-    PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
+    LayOutArchive("{CT}");
     WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
     ASSERT_TRUE(session.Up());
     WindowDriver& w = session.window();

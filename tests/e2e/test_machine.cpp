@@ -137,6 +137,12 @@ std::wstring WindowsDir() {
   return dir;
 }
 
+void LayOutArchive(const std::string& flags) {
+  WriteBytes(L"D:\\DEMO\\GAME.ZIP", "PK archive");
+  WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP %cd%:\\TOOLS\\UNZIP.EXE " + flags}));
+  PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
+}
+
 std::wstring LocalAppDataDir() {
   PWSTR path = nullptr;
   std::wstring dir;

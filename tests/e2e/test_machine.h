@@ -41,6 +41,9 @@ void PutProbe(const std::wstring& path);
 // Counts a probe copy that is already in place (the CD's, laid out by wine-env.sh) as one of
 // ours, so that ProbeRuns waits for it like for those PutProbe lays out.
 void WatchProbe(const std::wstring& path);
+// The sample archive on the disc: D:\DEMO\GAME.ZIP, a disc table "ZIP %cd%:\TOOLS\UNZIP.EXE "
+// followed by flags ("{CT}"), and the probe as D:\TOOLS\UNZIP.EXE.
+void LayOutArchive(const std::string& flags);
 // Probe copies in the Windows directory must be named like this so that ResetMachine finds them.
 inline constexpr wchar_t kWinDirProbePrefix[] = L"KPROBE";
 

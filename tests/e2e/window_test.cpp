@@ -32,12 +32,6 @@ class Window : public ::testing::Test {
   }
 
   // The archive D:\DEMO\GAME.ZIP, which the disc's table maps to UNZIP.EXE with `flags`.
-  void LayOutArchive(const std::string& flags) {
-    WriteBytes(L"D:\\DEMO\\GAME.ZIP", "PK archive");
-    WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP %cd%:\\TOOLS\\UNZIP.EXE " + flags}));
-    PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
-  }
-
   std::wstring kolvar_;
 };
 
