@@ -22,17 +22,7 @@ namespace {
 const std::string kOverwrite = "A file már létezik. Felülírjam?";
 const std::string kStopped = "A másolás megszakítva.";
 
-class Actions : public ::testing::Test {
- protected:
-  void SetUp() override { FreshDisc(); }
-
-  void FreshDisc() {
-    ResetMachine();
-    kolvar_ = PutKolvar(L"D:\\");
-  }
-
-  std::wstring kolvar_;
-};
+class Actions : public FreshDiscTest {};
 
 // Bytes that show a shifted or cut copy: no 2048-byte block repeats another.
 std::string Pattern(size_t size, unsigned seed) {

@@ -20,15 +20,7 @@ const std::string kDenied = "A hozzáférés nem engedélyezett!";
 const std::string kStopped = "A másolás megszakítva.";
 constexpr wchar_t kOld[] = L"C:\\VELK_CD\\A.PDF";
 
-class CopySafety : public ::testing::Test {
- protected:
-  void SetUp() override { FreshDisc(); }
-  void FreshDisc() {
-    ResetMachine();
-    kolvar_ = PutKolvar(L"D:\\");
-  }
-  std::wstring kolvar_;
-};
+class CopySafety : public FreshDiscTest {};
 
 TEST_F(CopySafety, AnyFileThereGetsTheQuestionAndAReadOnlyOneStays) {
   const struct {

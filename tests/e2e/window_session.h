@@ -18,6 +18,18 @@ namespace e2e {
 inline constexpr wchar_t kLauncherCurrentDir[] = L"C:\\";
 inline constexpr DWORD kExitDone = 0;
 
+// A test that starts from a clean machine with Kolvar.exe in the root of the disc.
+class FreshDiscTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FreshDisc(); }
+  // Called again by each row of a table.
+  void FreshDisc() {
+    ResetMachine();
+    kolvar_ = PutKolvar(L"D:\\");
+  }
+  std::wstring kolvar_;
+};
+
 class WindowSession {
  public:
   // `argument` is the path of the disc file; the disc and its tables are laid out already.

@@ -21,19 +21,7 @@ const Rgb kWhite{255, 255, 255};
 const Rgb kBlack{0, 0, 0};
 const std::wstring kDefaultFolder = L"C:\\VELK_CD";
 
-class Window : public ::testing::Test {
- protected:
-  void SetUp() override { FreshDisc(); }
-
-  // A clean machine with Kolvar.exe in the root of the disc; called again by each row of a table.
-  void FreshDisc() {
-    ResetMachine();
-    kolvar_ = PutKolvar(L"D:\\");
-  }
-
-  // The archive D:\DEMO\GAME.ZIP, which the disc's table maps to UNZIP.EXE with `flags`.
-  std::wstring kolvar_;
-};
+class Window : public FreshDiscTest {};
 
 // Where the run keeps its screenshots (a folder of the build tree); empty when not asked.
 std::wstring ScreenshotFolder() {
