@@ -1,5 +1,6 @@
 #include "tests/e2e/window_driver.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include <algorithm>
@@ -236,24 +237,59 @@ std::vector<std::string> WindowDriver::ButtonsLookingDefault() const {
   return found;
 }
 
+namespace {
+
+// The lowest 64 KiB-aligned address, at or above `from`, that is free in this process and in
+// `process` for `size` bytes; nullptr when the two address maps share no such place.
+void* FreeInBoth(HANDLE process, SIZE_T size, const char* from) {
+  constexpr uintptr_t kGranule = 64 * 1024;
+  SYSTEM_INFO info{};
+  GetSystemInfo(&info);
+  auto at = reinterpret_cast<uintptr_t>(
+      std::max(from, static_cast<const char*>(info.lpMinimumApplicationAddress)));
+  const auto end = reinterpret_cast<uintptr_t>(info.lpMaximumApplicationAddress);
+  while (at < end) {
+    at = (at + kGranule - 1) & ~(kGranule - 1);
+    MEMORY_BASIC_INFORMATION here{}, there{};
+    if (VirtualQuery(reinterpret_cast<void*>(at), &here, sizeof here) == 0 ||
+        VirtualQueryEx(process, reinterpret_cast<void*>(at), &there, sizeof there) == 0) {
+      return nullptr;
+    }
+    const uintptr_t hereEnd = reinterpret_cast<uintptr_t>(here.BaseAddress) + here.RegionSize;
+    const uintptr_t thereEnd = reinterpret_cast<uintptr_t>(there.BaseAddress) + there.RegionSize;
+    if (here.State == MEM_FREE && there.State == MEM_FREE && hereEnd - at >= size &&
+        thereEnd - at >= size) {
+      return reinterpret_cast<void*>(at);
+    }
+    // Past whichever region is in the way.
+    at = here.State != MEM_FREE    ? hereEnd
+         : there.State != MEM_FREE ? thereEnd
+                                   : std::min(hereEnd, thereEnd);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool WindowDriver::SendDpiChanged(int dpi, const RECT& suggested) const {
   DWORD processId = 0;
   GetWindowThreadProcessId(window_, &processId);
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
+                               FALSE, processId);
   if (process == nullptr) return false;
   bool sent = false;
-  // Memory in Kolvar first, then the same address here; a few tries, as either may be taken.
-  // An address taken here stays allocated in Kolvar until the end, so the next try gets
-  // another one (a 32-bit process would otherwise be given the same address every time).
-  std::vector<void*> tried;
-  for (int attempt = 0; attempt < 64 && !sent; ++attempt) {
-    void* there = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE,
-                                 PAGE_READWRITE);
-    if (there == nullptr) break;
-    tried.push_back(there);
-    void* here = VirtualAlloc(there, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  // An address free in both address maps; either process may take it meanwhile (its other
+  // threads allocate too), so a few places are tried, each above the last.
+  const char* from = nullptr;
+  for (int attempt = 0; attempt < 16 && !sent; ++attempt) {
+    void* place = FreeInBoth(process, sizeof suggested, from);
+    if (place == nullptr) break;
+    from = static_cast<const char*>(place) + 64 * 1024;
+    void* there =
+        VirtualAllocEx(process, place, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    void* here = VirtualAlloc(place, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     SIZE_T written = 0;
-    if (here == there &&
+    if (there == place && here == place &&
         WriteProcessMemory(process, there, &suggested, sizeof suggested, &written) &&
         written == sizeof suggested) {
       std::memcpy(here, &suggested, sizeof suggested);
@@ -262,8 +298,8 @@ bool WindowDriver::SendDpiChanged(int dpi, const RECT& suggested) const {
                                  reinterpret_cast<LPARAM>(here), SMTO_NORMAL, 10000, &result) != 0;
     }
     if (here != nullptr) VirtualFree(here, 0, MEM_RELEASE);
+    if (there != nullptr) VirtualFreeEx(process, there, 0, MEM_RELEASE);
   }
-  for (void* there : tried) VirtualFreeEx(process, there, 0, MEM_RELEASE);
   CloseHandle(process);
   return sent;
 }

@@ -73,8 +73,8 @@ class WindowDriver {
   void PressEnterKey() const;
   // What the system sends when the window moves to a screen of another DPI (Wine never sends
   // it): WM_DPICHANGED with the new DPI and the suggested outer rectangle. The rectangle is
-  // placed at the same address in both processes, so it is read right whether or not the
-  // system copies it across. False when that memory cannot be had.
+  // placed at an address found free in both processes, so it is read right whether or not
+  // the system copies it across. False when that memory cannot be had.
   bool SendDpiChanged(int dpi, const RECT& suggested) const;
   // The push buttons that show the default button's thick border (BS_DEFPUSHBUTTON), by name.
   std::vector<std::string> ButtonsLookingDefault() const;
