@@ -71,6 +71,8 @@ class Routed {
   virtual void onDpiChanged() {}
   // The system's colours or the high-contrast setting changed (a repaint follows).
   virtual void onColoursChanged() {}
+  // The window is about to be shown: put in place what was left for then.
+  virtual void beforeShow() {}
   // The name screen readers give the control; empty: the system's own (a button's caption).
   virtual std::wstring accessibleName() { return std::wstring(); }
 

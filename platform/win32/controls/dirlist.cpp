@@ -106,7 +106,7 @@ class Win32DirList final : public ChildControl<DirList> {
     std::wstring cwd(MAX_PATH, L'\0');
     cwd.resize(GetCurrentDirectoryW(MAX_PATH, cwd.data()));
     path_ = FullPath(cwd);
-    Fill();
+    Refill();
     LookUpLater(form_->hwnd, form_->iconPx(), true, {});
   }
   ~Win32DirList() override {
@@ -147,6 +147,10 @@ class Win32DirList final : public ChildControl<DirList> {
     closedIcon_ = std::move(found.folderClosed);
     iconsKnown_ = true;
     InvalidateRect(hwnd(), nullptr, FALSE);
+  }
+
+  void beforeShow() override {
+    if (fillPending_) Fill();
   }
 
   void onDpiChanged() override {
@@ -190,11 +194,23 @@ class Win32DirList final : public ChildControl<DirList> {
     }
     const bool changed = full != path_;
     path_ = full;
-    Fill();
+    Refill();
     return changed;
   }
 
+  // While the window is hidden (its start-up sets the path two or three times: the current
+  // directory, the remembered folder's drive, the folder) the list is filled once, when it is
+  // shown.
+  void Refill() {
+    if (IsWindowVisible(form_->hwnd)) {
+      Fill();
+    } else {
+      fillPending_ = true;
+    }
+  }
+
   void Fill() {
+    fillPending_ = false;
     entries_.clear();
     const SplitPath split = Split(path_);
     std::wstring rootName = split.root;
@@ -273,6 +289,7 @@ class Win32DirList final : public ChildControl<DirList> {
   std::wstring path_;
   std::vector<Entry> entries_;
   int indentStep_ = 12;
+  bool fillPending_ = false;
   bool iconsKnown_ = false;  // the lookup of the folder icons came back
   OwnedIcon openIcon_;
   OwnedIcon closedIcon_;

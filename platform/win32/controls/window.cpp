@@ -153,6 +153,7 @@ void MainWindow::move(int leftTwips, int topTwips) {
 }
 
 void MainWindow::show() {
+  for (Routed* control : OurControls(hwnd())) control->beforeShow();
   ShowWindow(hwnd(), SW_SHOWNORMAL);
   SetForegroundWindow(hwnd());
   RestoreFocus();

@@ -14,11 +14,43 @@
 
 namespace kolvar::win32 {
 
-std::string Win32Os::localAppDataFolder() {
+namespace {
+
+// A full path: "X:\..." or "\\server\share...".
+bool IsFullPath(const std::wstring& path) {
+  const bool drive = path.size() >= 3 && path[1] == L':' && path[2] == L'\\' &&
+                     ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+  return drive || (path.size() > 2 && path[0] == L'\\' && path[1] == L'\\');
+}
+
+std::wstring FromEnvironment(const wchar_t* name) {
+  std::wstring value(MAX_PATH, L'\0');
+  DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+  if (n >= value.size()) {
+    value.resize(n);
+    n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+  }
+  value.resize(n < value.size() ? n : 0);
+  return value;
+}
+
+std::wstring FromShell() {
   PWSTR path = nullptr;
   const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path);
   std::wstring folder = SUCCEEDED(result) && path != nullptr ? path : L"";
   CoTaskMemFree(path);  // allocated even when the call fails
+  return folder;
+}
+
+}  // namespace
+
+// The record is looked for at every start-up that shows the window: the environment names the
+// folder for each logged-on user (LOCALAPPDATA, Windows Vista and later) and costs nothing to
+// read, while asking the shell loads shell32 and COM, a noticeable part of the start-up. The
+// shell is asked only where the environment gives no full path.
+std::string Win32Os::localAppDataFolder() {
+  std::wstring folder = FromEnvironment(L"LOCALAPPDATA");
+  if (!IsFullPath(folder)) folder = FromShell();
   while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
   return Narrow(folder);
 }
