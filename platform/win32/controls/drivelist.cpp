@@ -1,8 +1,8 @@
 // The drive list: an owner-drawn drop-down COMBOBOX with every drive of the machine as
-// "c: [LABEL]" and the drive's icon. Filling it never waits on a drive: the letters and kinds
-// are shown at once, and labels and icons follow from a lookup on another thread (an empty CD
-// drive or a lost network drive can take seconds to answer). A chosen drive is checked when
-// the logic sets it.
+// "c: [LABEL]" and the drive's icon. Filling it never waits on a drive: the letters are shown
+// at once, and the drives' kinds (their icons) and labels follow from a lookup on another
+// thread (an empty CD drive or a lost network drive can take seconds to answer). A chosen
+// drive is checked when the logic sets it.
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -45,11 +45,13 @@ class Win32DriveList final : public ChildControl<DriveList> {
     const std::wstring wide = Widen(text);
     const auto letter = wide.empty() ? L'\0' : AsciiUpper(wide[0]);
     if (!DriveExists(letter)) Raise(err::DeviceUnavailable);
-    // A drive that the system's list lacks but that exists by its path is kept in the list.
-    if ((GetLogicalDrives() & (1u << (letter - L'A'))) == 0) extra_ |= 1u << (letter - L'A');
+    if (IndexOf(letter) < 0) {
+      // A drive that the system's list lacks but that exists by its path is kept in the list.
+      if ((GetLogicalDrives() & (1u << (letter - L'A'))) == 0) extra_ |= 1u << (letter - L'A');
+      Fill();
+    }
     // A drive that is not ready is selected like any other: the change handler finds out
     // when the folder list cannot follow it.
-    if (IndexOf(letter) < 0) Fill();
     Select(letter);
     if (letter == current_) return;
     current_ = letter;
@@ -79,20 +81,20 @@ class Win32DriveList final : public ChildControl<DriveList> {
       FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
       return;
     }
-    const Drive& d = drives_[item.itemID];
-    const auto known = icons_.find(d.letter);
+    const wchar_t letter = drives_[item.itemID];
+    const auto known = icons_.find(letter);
     ItemLook look;
     look.iconSize = form_->iconPx();
-    look.iconKnown = known != icons_.end() && known->second.type == d.type;
-    look.icon = look.iconKnown ? known->second.icon.get() : nullptr;
-    DrawListItem(item, look, TextOf(d), !enabled());
+    look.iconKnown = known != icons_.end();
+    look.icon = look.iconKnown ? known->second.get() : nullptr;
+    DrawListItem(item, look, TextOf(letter), !enabled());
   }
 
   void onLookedUp(Lookups& found) override {
     if (found.iconSize != form_->iconPx()) return;  // asked before the DPI changed
     for (DriveFacts& facts : found.drives) {
       labels_[facts.letter] = facts.label;
-      icons_[facts.letter] = KnownIcon{facts.type, std::move(facts.icon)};
+      icons_[facts.letter] = std::move(facts.icon);
     }
     // The texts now carry the labels; the selection stays, and no change is notified.
     Show();
@@ -106,15 +108,6 @@ class Win32DriveList final : public ChildControl<DriveList> {
   }
 
  private:
-  struct Drive {
-    wchar_t letter;
-    UINT type;
-  };
-  struct KnownIcon {
-    UINT type;
-    OwnedIcon icon;
-  };
-
   int ItemHeight() const {
     return std::max(form_->iconPx(), FontHeight(form_->hwnd, form_->font)) + 2;
   }
@@ -134,30 +127,27 @@ class Win32DriveList final : public ChildControl<DriveList> {
     }
   }
 
-  std::wstring TextOf(const Drive& d) const {
-    std::wstring text{static_cast<wchar_t>(d.letter - L'A' + L'a'), L':'};
-    const auto label = labels_.find(d.letter);
+  std::wstring TextOf(wchar_t letter) const {
+    std::wstring text{static_cast<wchar_t>(letter - L'A' + L'a'), L':'};
+    const auto label = labels_.find(letter);
     if (label != labels_.end() && !label->second.empty()) text += L" [" + label->second + L"]";
     return text;
   }
 
-  // The drives as the system lists them now, shown at once; their labels and icons are asked
-  // for on another thread.
+  // The drives as the system lists them now, shown at once; their types, labels and icons
+  // are asked for on another thread. Until they come, a drive shows what was found last for
+  // its letter.
   void Fill() {
-    std::vector<Drive> found;
+    std::vector<wchar_t> found;
     std::vector<DriveToLookUp> ask;
     const DWORD listed = GetLogicalDrives();
     for (int i = 0; i < 26; ++i) {
       if (((listed | extra_) & (1u << i)) == 0) continue;
       const auto letter = static_cast<wchar_t>(L'A' + i);
-      const wchar_t root[] = {letter, L':', L'\\', L'\0'};
-      const UINT type = GetDriveTypeW(root);
       // An extra drive (one the system's list lacks) that went away is dropped.
-      if ((listed & (1u << i)) == 0 && (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN)) {
-        continue;
-      }
-      found.push_back(Drive{letter, type});
-      ask.push_back(DriveToLookUp{letter, type});
+      if ((listed & (1u << i)) == 0 && !DriveExists(letter)) continue;
+      found.push_back(letter);
+      ask.push_back(DriveToLookUp{letter});
     }
     drives_ = std::move(found);
     Show();
@@ -182,8 +172,8 @@ class Win32DriveList final : public ChildControl<DriveList> {
       return;
     }
     SendMessageW(hwnd(), CB_RESETCONTENT, 0, 0);
-    for (const Drive& d : drives_) {
-      const std::wstring text = TextOf(d);
+    for (const wchar_t letter : drives_) {
+      const std::wstring text = TextOf(letter);
       SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     Select(current_);
@@ -191,7 +181,7 @@ class Win32DriveList final : public ChildControl<DriveList> {
 
   int IndexOf(wchar_t letter) const {
     for (size_t i = 0; i < drives_.size(); ++i) {
-      if (drives_[i].letter == letter) return static_cast<int>(i);
+      if (drives_[i] == letter) return static_cast<int>(i);
     }
     return -1;
   }
@@ -202,17 +192,17 @@ class Win32DriveList final : public ChildControl<DriveList> {
   void UserChoice() {
     const LRESULT index = SendMessageW(hwnd(), CB_GETCURSEL, 0, 0);
     if (index < 0 || static_cast<size_t>(index) >= drives_.size()) return;
-    const wchar_t letter = drives_[static_cast<size_t>(index)].letter;
+    const wchar_t letter = drives_[static_cast<size_t>(index)];
     if (letter == current_) return;
     current_ = letter;
     Guarded(onChange);
   }
 
   wchar_t current_ = L'C';
-  DWORD extra_ = 0;  // drives set by the logic that the system's list lacks
-  std::vector<Drive> drives_;
+  DWORD extra_ = 0;              // drives set by the logic that the system's list lacks
+  std::vector<wchar_t> drives_;  // the letters shown, in order
   std::map<wchar_t, std::wstring> labels_;
-  std::map<wchar_t, KnownIcon> icons_;
+  std::map<wchar_t, OwnedIcon> icons_;
 };
 
 }  // namespace

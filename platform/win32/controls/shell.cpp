@@ -9,10 +9,10 @@ namespace kolvar::win32 {
 
 bool DriveExists(wchar_t letter) {
   if (letter < L'A' || letter > L'Z') return false;
-  if ((GetLogicalDrives() & (1u << (letter - L'A'))) != 0) return true;
   const wchar_t root[] = {letter, L':', L'\\', L'\0'};
   const UINT type = GetDriveTypeW(root);
-  return type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN;
+  if (type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN) return true;
+  return (GetLogicalDrives() & (1u << (letter - L'A'))) != 0;
 }
 
 namespace {
@@ -73,15 +73,15 @@ void LookUp(Lookups& out, const std::vector<DriveToLookUp>& drives) {
     const std::wstring root{d.letter, L':', L'\\'};
     DriveFacts facts;
     facts.letter = d.letter;
-    facts.type = d.type;
-    if (MayHaveLabel(d.type)) {
+    facts.type = GetDriveTypeW(root.c_str());
+    if (MayHaveLabel(facts.type)) {
       wchar_t label[MAX_PATH + 1] = {};
       if (GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
                                 nullptr, 0)) {
         facts.label = label;
       }
     }
-    facts.icon = ShellIcon(shell.handle, DriveIconId(d.type), out.iconSize);
+    facts.icon = ShellIcon(shell.handle, DriveIconId(facts.type), out.iconSize);
     out.drives.push_back(std::move(facts));
   }
 }

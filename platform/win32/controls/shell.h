@@ -29,6 +29,8 @@ class QuietDriveErrors {
 // True when drive letter (upper case) names a drive, ready or not. GetLogicalDrives alone is
 // not enough: a drive mapped after the system made its list (some network drives on Windows,
 // a drive mapped while the wineserver runs) is missing from it, yet can be used by its path.
+// The drive's type is asked first: GetLogicalDrives asks about every letter (1.3 ms under
+// Wine, against 0.4 ms for one drive's type), and the window's start-up checks several drives.
 bool DriveExists(wchar_t letter);
 
 // Icons come from the shell and labels from the drives, and both can be slow: the shell's
@@ -53,9 +55,9 @@ struct Lookups {
   std::vector<DriveFacts> drives;  // labels and icons of the drives asked for
 };
 
+// A drive to look up: its type, then its label and icon by that type.
 struct DriveToLookUp {
   wchar_t letter;
-  UINT type;
 };
 // Starts the lookups on a thread of their own; the result is posted to window. Only drives
 // that may have a medium are asked for a label (no floppy or other removable drive). Before
