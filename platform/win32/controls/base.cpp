@@ -1,6 +1,7 @@
 #include "platform/win32/controls/base.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/services.h"
 #include "platform/win32/controls/access.h"
@@ -36,14 +37,68 @@ void Guarded(const std::function<void()>& handler) {
   ExitProcess(1);
 }
 
-LRESULT CALLBACK AccessProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                            DWORD_PTR data) {
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &AccessProc, id);
+namespace {
+
+struct Attached {
+  Routed* control;  // null once the object is gone
+  WNDPROC classProc;
+};
+
+// Our controls' windows, all on the window's thread.
+std::unordered_map<HWND, Attached>& Table() {
+  static std::unordered_map<HWND, Attached> table;
+  return table;
+}
+
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto found = Table().find(hwnd);
+  if (found == Table().end()) return DefWindowProcW(hwnd, message, wParam, lParam);
+  const Attached attached = found->second;
+  if (message == WM_NCDESTROY) {
+    // The window's last message: it leaves the table, and its class's procedure takes its
+    // place again unless somebody else has put one in front of ours since.
+    Table().erase(found);
+    if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ControlProc)) {
+      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(attached.classProc));
+    }
+    return CallWindowProcW(attached.classProc, hwnd, message, wParam, lParam);
+  }
+  if (attached.control == nullptr) {
+    return CallWindowProcW(attached.classProc, hwnd, message, wParam, lParam);
+  }
+  return attached.control->onMessage(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void AttachControl(HWND hwnd, Routed* control) {
+  const auto classProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+  Table()[hwnd] = Attached{control, classProc};
+  SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc));
+}
+
+void DetachControl(HWND hwnd) {
+  const auto found = Table().find(hwnd);
+  if (found != Table().end()) found->second.control = nullptr;
+}
+
+Routed* Routed::From(HWND hwnd) {
+  const auto found = Table().find(hwnd);
+  return found != Table().end() ? found->second.control : nullptr;
+}
+
+LRESULT Routed::CallClass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto found = Table().find(hwnd);
+  if (found == Table().end()) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return CallWindowProcW(found->second.classProc, hwnd, message, wParam, lParam);
+}
+
+LRESULT Routed::onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
-    const std::wstring name = reinterpret_cast<Routed*>(data)->accessibleName();
+    const std::wstring name = accessibleName();
     if (!name.empty()) return AnswerWithName(hwnd, wParam, name);
   }
-  return DefSubclassProc(hwnd, message, wParam, lParam);
+  return CallClass(hwnd, message, wParam, lParam);
 }
 
 bool HasStyle(HWND hwnd, LONG_PTR style) {

@@ -75,14 +75,26 @@ class Routed {
   virtual void beforeShow() {}
   // The name screen readers give the control; empty: the system's own (a button's caption).
   virtual std::wstring accessibleName() { return std::wstring(); }
+  // Every message to the control's own window, before its class handles it. This one answers
+  // a screen reader's question with accessibleName() and hands the rest to the class.
+  virtual LRESULT onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-  // Our controls carry a window property naming their object; the system's own inner
-  // windows (the list of a combo box) carry none.
-  static constexpr const wchar_t* kProperty = L"Kolvar.Control";
-  static Routed* From(HWND hwnd) {
-    return hwnd == nullptr ? nullptr : static_cast<Routed*>(GetPropW(hwnd, kProperty));
-  }
+  // The object of one of our controls; null for any other window (the system's own inner
+  // windows, such as the list of a combo box).
+  static Routed* From(HWND hwnd);
+
+ protected:
+  // The class's own handling of a message.
+  static LRESULT CallClass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
+
+// Routes the messages of a control's window to its object: one window procedure in front of
+// the class's own, which finds the object in a table of this process. (A window property
+// would be looked up on every message, and under Wine each look-up is a round trip to the
+// wineserver, 35 us: hundreds of them before the window first shows.)
+void AttachControl(HWND hwnd, Routed* control);
+// The object goes; its window, if still there, keeps only its class's own handling.
+void DetachControl(HWND hwnd);
 
 // Puts hwnd into the z-order (which is the dialog tab order) by its tab index.
 void PlaceInTabOrder(Form& form, HWND hwnd, int tabIndex);
@@ -111,20 +123,12 @@ struct Placement {
   HWND frame = nullptr;  // the group frame the control sits in, if any
 };
 
-// Answers WM_GETOBJECT with the control's accessible name where it has one of its own.
-LRESULT CALLBACK AccessProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                            DWORD_PTR data);
-inline constexpr UINT_PTR kAccessSubclassId = 0x4B41;
-
 template <class Iface>
 class ChildControl : public Iface, public Routed {
  public:
   ~ChildControl() override {
     Forget(*form_, hwnd());
-    if (IsWindow(hwnd())) {
-      RemoveWindowSubclass(hwnd(), &AccessProc, kAccessSubclassId);
-      RemovePropW(hwnd(), kProperty);
-    }
+    DetachControl(hwnd());
   }
   ChildControl(const ChildControl&) = delete;
   ChildControl& operator=(const ChildControl&) = delete;
@@ -183,9 +187,7 @@ class ChildControl : public Iface, public Routed {
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (h == nullptr) Raise(7);
     hwnd_.reset(h);
-    SetPropW(h, kProperty, static_cast<HANDLE>(static_cast<Routed*>(this)));
-    SetWindowSubclass(h, &AccessProc, kAccessSubclassId,
-                      reinterpret_cast<DWORD_PTR>(static_cast<Routed*>(this)));
+    AttachControl(h, this);
     SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(form_->font), FALSE);
     if (focusable) {
       PlaceInTabOrder(*form_, h, spec_.tabIndex);

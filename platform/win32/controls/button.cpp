@@ -24,11 +24,6 @@ class Win32Button final : public ChildControl<Button> {
     // "&" in the caption gives the access key; no button is the default one.
     create(L"Button", Widen(spec.caption), BS_PUSHBUTTON, 0, true);
     if (isCancel) form_->cancelButton = hwnd();
-    // Told when it gets the focus, however it gets it (Tab, a click, code), for its look.
-    SetWindowSubclass(hwnd(), &Win32Button::Proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-  }
-  ~Win32Button() override {
-    if (IsWindow(hwnd())) RemoveWindowSubclass(hwnd(), &Win32Button::Proc, kSubclassId);
   }
 
   std::string caption() override { return WindowText(hwnd()); }
@@ -52,17 +47,10 @@ class Win32Button final : public ChildControl<Button> {
     Guarded(onClick);
   }
 
- private:
-  static constexpr UINT_PTR kSubclassId = 1;
-
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                               DWORD_PTR data) {
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &Win32Button::Proc, id);
-    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-    if (message == WM_SETFOCUS) {
-      auto* self = reinterpret_cast<Win32Button*>(data);
-      ShowDefaultLook(*self->form_, hwnd);
-    }
+  // Told when it gets the focus, however it gets it (Tab, a click, code), for its look.
+  LRESULT onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
+    const LRESULT result = ChildControl::onMessage(hwnd, message, wParam, lParam);
+    if (message == WM_SETFOCUS) ShowDefaultLook(*form_, hwnd);
     return result;
   }
 };

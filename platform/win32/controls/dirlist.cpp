@@ -102,15 +102,11 @@ class Win32DirList final : public ChildControl<DirList> {
            LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL,
            WS_EX_CLIENTEDGE, true);
     FitItems();
-    SetWindowSubclass(hwnd(), &Win32DirList::Proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     std::wstring cwd(MAX_PATH, L'\0');
     cwd.resize(GetCurrentDirectoryW(MAX_PATH, cwd.data()));
     path_ = FullPath(cwd);
     Refill();
     LookUpLater(form_->hwnd, form_->iconPx(), true, {});
-  }
-  ~Win32DirList() override {
-    if (IsWindow(hwnd())) RemoveWindowSubclass(hwnd(), &Win32DirList::Proc, kSubclassId);
   }
 
   std::string path() override { return Narrow(path_); }
@@ -167,7 +163,6 @@ class Win32DirList final : public ChildControl<DirList> {
     int depth;
     bool open;
   };
-  static constexpr UINT_PTR kSubclassId = 1;
 
   void FitItems() {
     const int height = std::max(form_->iconPx(), FontHeight(form_->hwnd, form_->font)) + 2;
@@ -260,30 +255,27 @@ class Win32DirList final : public ChildControl<DirList> {
     if (changed) Guarded(onChange);
   }
 
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                               DWORD_PTR data) {
+  // Enter opens the selected folder, as a double click does.
+  LRESULT onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_GETDLGCODE:
         if (wParam == VK_RETURN) {
-          return DefSubclassProc(hwnd, message, wParam, lParam) | DLGC_WANTALLKEYS;
+          return CallClass(hwnd, message, wParam, lParam) | DLGC_WANTALLKEYS;
         }
         break;
       case WM_KEYDOWN:
         if (wParam == VK_RETURN) {
-          reinterpret_cast<Win32DirList*>(data)->Activate();
+          Activate();
           return 0;
         }
         break;
       case WM_CHAR:
         if (wParam == L'\r') return 0;
         break;
-      case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, &Win32DirList::Proc, id);
-        break;
       default:
         break;
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return ChildControl::onMessage(hwnd, message, wParam, lParam);
   }
 
   std::wstring path_;

@@ -18,11 +18,6 @@ class Win32TextField final : public ChildControl<TextField> {
       : ChildControl(std::move(form), where, spec) {
     namedByFrame_ = true;
     create(L"Edit", Widen(spec.caption), ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, true);
-    SetWindowSubclass(hwnd(), &Win32TextField::Proc, kSubclassId,
-                      reinterpret_cast<DWORD_PTR>(this));
-  }
-  ~Win32TextField() override {
-    if (IsWindow(hwnd())) RemoveWindowSubclass(hwnd(), &Win32TextField::Proc, kSubclassId);
   }
 
   std::string text() override { return WindowText(hwnd()); }
@@ -57,31 +52,26 @@ class Win32TextField final : public ChildControl<TextField> {
     return backSet_ ? backBrush_.get() : GetSysColorBrush(sysBack);
   }
 
- private:
-  static constexpr UINT_PTR kSubclassId = 1;
-
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                               DWORD_PTR data) {
+  LRESULT onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_GETDLGCODE:
-        if (wParam == VK_RETURN)
-          return DefSubclassProc(hwnd, message, wParam, lParam) | DLGC_WANTALLKEYS;
+        if (wParam == VK_RETURN) {
+          return CallClass(hwnd, message, wParam, lParam) | DLGC_WANTALLKEYS;
+        }
         break;
       case WM_CHAR:
-        if (!reinterpret_cast<Win32TextField*>(data)->OnChar(wParam)) return 0;
+        if (!OnChar(wParam)) return 0;
         break;
       case WM_PAINT:
-        if (reinterpret_cast<Win32TextField*>(data)->PaintDisabled()) return 0;
-        break;
-      case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, &Win32TextField::Proc, id);
+        if (PaintDisabled()) return 0;
         break;
       default:
         break;
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return ChildControl::onMessage(hwnd, message, wParam, lParam);
   }
 
+ private:
   // False when the handler swallowed the key; otherwise the key (maybe changed) goes on.
   bool OnChar(WPARAM& key) {
     if (!onKeyPress) return true;
