@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <memory>
+#include <string>
 
 #include "platform/win32/controls/base.h"
 #include "platform/win32/toolkit/gui.h"
@@ -131,6 +134,33 @@ TEST_F(Adapter, HighContrastGivesTheSystemsColours) {
     EXPECT_EQ(done, c.barDone);
     EXPECT_EQ(rest, c.barRest);
   }
+}
+
+LRESULT CALLBACK PassThrough(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR) {
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+// Another part of the process (an input method, an accessibility tool) may put its own window
+// procedure in front of a control's: the control still gets its messages, and its object and
+// window can still go, the other procedure still in place.
+TEST_F(Adapter, AControlBehindAnotherWindowProcedureStillGetsItsMessages) {
+  HWND field = FindByProperty(field_.get());
+  ASSERT_NE(field, nullptr);
+  std::string keys;
+  field_->onKeyPress = [&keys](int& key) {
+    keys += static_cast<char>(key);
+    if (key == 'x') key = 0;  // swallowed
+  };
+  ASSERT_TRUE(SetWindowSubclass(field, &PassThrough, 1, 0));
+  field_->setText("");
+  for (wchar_t c : {L'a', L'x', L'b'}) SendMessageW(field, WM_CHAR, c, 0);
+  EXPECT_EQ(keys, "axb");
+  EXPECT_EQ(field_->text(), "ab");
+  EXPECT_EQ(FindByProperty(field_.get()), field);
+
+  field_.reset();
+  EXPECT_FALSE(IsWindow(field));
 }
 
 // A change of the system's colours (a theme switched on or off) repaints the window.

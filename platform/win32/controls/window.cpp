@@ -4,7 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/win32/base/text_convert.h"
-#include "platform/win32/controls/shell.h"
+#include "platform/win32/controls/lists/shell.h"
 #include "platform/win32/resource.h"
 
 namespace kolvar::win32 {

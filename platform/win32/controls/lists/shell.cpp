@@ -1,4 +1,4 @@
-#include "platform/win32/controls/shell.h"
+#include "platform/win32/controls/lists/shell.h"
 
 #include <algorithm>
 #include <memory>

@@ -9,7 +9,7 @@
 
 #include "platform/win32/base/text_convert.h"
 #include "platform/win32/controls/kinds.h"
-#include "platform/win32/controls/shell.h"
+#include "platform/win32/controls/lists/shell.h"
 
 namespace kolvar::win32 {
 
