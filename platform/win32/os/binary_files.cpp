@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,8 @@ constexpr std::size_t kPieceBytes = 1u << 16;
 constexpr std::size_t kPieces = 16;
 // How long the launcher's thread sleeps before it looks at the window's events again.
 constexpr DWORD kWaitSliceMs = 10;
+// How long closing a source waits for its worker's read before letting the worker go.
+constexpr DWORD kReaderPatienceMs = 50;
 
 std::function<void()>& WaitPump() {
   static std::function<void()> pump = [] { PumpWindowEvents(); };
@@ -53,30 +56,36 @@ class Ring {
 
   Piece& piece(std::uint64_t number) { return pieces_[number % kPieces]; }
 
-  // Starts body on the worker thread (once).
-  template <class Body>
-  void start(Body* body, DWORD(WINAPI* proc)(void*)) {
-    if (thread_.valid()) return;
-    thread_ = UniqueHandle(CreateThread(nullptr, 0, proc, body, 0, nullptr));
+  // Starts proc(parameter) on the worker thread; raises when the system cannot.
+  void start(void* parameter, DWORD(WINAPI* proc)(void*)) {
+    thread_ = UniqueHandle(CreateThread(nullptr, 0, proc, parameter, 0, nullptr));
     if (!thread_.valid()) RaiseLastError();
   }
   bool started() const { return thread_.valid(); }
 
   // Tells the worker to stop and waits for its end, handling window events meanwhile. A read
-  // or write the worker is still waiting on is cancelled where the system can.
-  void stop() {
-    if (!thread_.valid()) return;
+  // or write the worker is still waiting on is cancelled where the system can. False when the
+  // worker is still busy after patienceMs: it is let go then, and ends on its own once the
+  // call it waits on returns (whoever lets it go must keep its ring until then).
+  bool stop(DWORD patienceMs = INFINITE) {
+    if (!thread_.valid()) return true;
     {
       Locked hold(*this);
       quit = true;
       WakeAllConditionVariable(&changed_);
     }
     CancelSynchronousIo(thread_.get());
+    const ULONGLONG since = GetTickCount64();
     while (WaitForSingleObject(thread_.get(), kWaitSliceMs) == WAIT_TIMEOUT) {
+      if (patienceMs != INFINITE && GetTickCount64() - since >= patienceMs) {
+        thread_.reset();
+        return false;
+      }
       CancelSynchronousIo(thread_.get());
       WaitPump()();
     }
     thread_.reset();
+    return true;
   }
 
   class Locked {
@@ -195,19 +204,62 @@ bool Within(const char* data, std::size_t count, const Piece& piece) {
   return !before(data, begin) && !before(begin + piece.size, data + count);
 }
 
+// The source file and the ring its worker reads into. The worker holds a reference of its own:
+// when the file is closed while the worker still waits on its device (a disc spinning up, a
+// scratched spot read again and again, for seconds), the worker is let go instead of waited
+// for. Its read then ends into memory that is still there, and the file is closed after it.
+struct ReadAhead {
+  explicit ReadAhead(UniqueHandle f) : file(std::move(f)) {}
+  UniqueHandle file;
+  Ring ring;
+
+  void work() {
+    for (;;) {
+      std::uint64_t number = 0;
+      {
+        Ring::Locked hold(ring);
+        ring.waitOnWorker([&] { return ring.made - ring.used < kPieces; });
+        if (ring.quit) return;
+        number = ring.made;
+      }
+      Piece& piece = ring.piece(number);
+      piece.error = 0;
+      piece.size = ReadPiece(file.get(), piece.bytes.get(), kPieceBytes, piece.error);
+      piece.end = piece.size == 0;
+      Ring::Locked hold(ring);
+      ++ring.made;
+      if (ring.windowWaits && (piece.end || ring.made - ring.used >= kPieces / 2)) ring.wake();
+      if (piece.end) return;
+    }
+  }
+
+  // The worker's start: parameter is its own reference, which it drops at its end.
+  static DWORD WINAPI Work(void* parameter) {
+    const std::unique_ptr<std::shared_ptr<ReadAhead>> own(
+        static_cast<std::shared_ptr<ReadAhead>*>(parameter));
+    (*own)->work();
+    return 0;
+  }
+};
+
 // The worker reads the file a piece at a time, as far ahead as the ring allows; the
 // launcher's thread lends out the bytes of the pieces where they lie.
 class Win32FileReader final : public BinaryFile {
  public:
-  explicit Win32FileReader(UniqueHandle file) : file_(std::move(file)) {}
+  explicit Win32FileReader(UniqueHandle file)
+      : shared_(std::make_shared<ReadAhead>(std::move(file))),
+        file_(shared_->file),
+        ring_(shared_->ring) {}
   Win32FileReader(const Win32FileReader&) = delete;
   Win32FileReader& operator=(const Win32FileReader&) = delete;
   ~Win32FileReader() override {
-    letGo();
-    ring_.stop();
+    if (shared_) {
+      letGo();
+      ring_.stop(kReaderPatienceMs);
+    }
   }
 
-  std::int64_t length() override { return LengthOf(OpenOrRaise(file_)); }
+  std::int64_t length() override { return LengthOf(Open()); }
 
   std::size_t read(char* buffer, std::size_t count) override {
     const std::span<const char> bytes = lend(count);
@@ -216,7 +268,7 @@ class Win32FileReader final : public BinaryFile {
   }
 
   std::span<const char> lend(std::size_t count) override {
-    OpenOrRaise(file_);
+    Open();
     // The piece the last call lent from, once used up, goes back to the worker.
     if (holding_ && offset_ == ring_.piece(ring_.used).size && !ring_.piece(ring_.used).end) {
       giveBack();
@@ -244,17 +296,26 @@ class Win32FileReader final : public BinaryFile {
 
   // The system refuses it: the file is open for reading only.
   void write(const char* data, std::size_t count) override {
-    if (const DWORD error = WritePiece(OpenOrRaise(file_), data, count)) RaiseWin32(error);
+    if (const DWORD error = WritePiece(Open(), data, count)) RaiseWin32(error);
   }
 
   void close() override {
+    if (!shared_) return;  // closed already
     letGo();
     holding_ = false;
-    ring_.stop();
-    if (!file_.reset()) RaiseLastError();
+    const bool ended = ring_.stop(kReaderPatienceMs);
+    // A worker let go keeps the file open until its read returns.
+    const std::shared_ptr<ReadAhead> shared = std::move(shared_);
+    if (ended && !shared->file.reset()) RaiseLastError();
   }
 
  private:
+  // The file's handle; using a closed file is using a file number that is not open.
+  HANDLE Open() const {
+    if (!shared_) Raise(err::BadFileName);
+    return OpenOrRaise(file_);
+  }
+
   // The piece lent from is used no more: a writer that took bytes of it takes or copies them.
   void letGo() {
     if (!holding_) return;
@@ -267,7 +328,11 @@ class Win32FileReader final : public BinaryFile {
   // read yet; false at the end of the file. A failed read is raised when it is reached.
   bool nextPiece() {
     if (!holding_) {
-      ring_.start(this, &Win32FileReader::Work);
+      if (!ring_.started() && !ring_.quit) {
+        auto own = std::make_unique<std::shared_ptr<ReadAhead>>(shared_);
+        ring_.start(own.get(), &ReadAhead::Work);
+        own.release();  // the worker's now
+      }
       Ring::Locked hold(ring_);
       ring_.waitOnWindowThread([&] { return ring_.made > ring_.used; });
       holding_ = true;
@@ -287,33 +352,9 @@ class Win32FileReader final : public BinaryFile {
     if (ring_.workerWaits && ring_.made - ring_.used <= kPieces / 2) ring_.wake();
   }
 
-  static DWORD WINAPI Work(void* self) {
-    static_cast<Win32FileReader*>(self)->work();
-    return 0;
-  }
-
-  void work() {
-    for (;;) {
-      std::uint64_t number = 0;
-      {
-        Ring::Locked hold(ring_);
-        ring_.waitOnWorker([&] { return ring_.made - ring_.used < kPieces; });
-        if (ring_.quit) return;
-        number = ring_.made;
-      }
-      Piece& piece = ring_.piece(number);
-      piece.error = 0;
-      piece.size = ReadPiece(file_.get(), piece.bytes.get(), kPieceBytes, piece.error);
-      piece.end = piece.size == 0;
-      Ring::Locked hold(ring_);
-      ++ring_.made;
-      if (ring_.windowWaits && (piece.end || ring_.made - ring_.used >= kPieces / 2)) ring_.wake();
-      if (piece.end) return;
-    }
-  }
-
-  UniqueHandle file_;
-  Ring ring_;
+  std::shared_ptr<ReadAhead> shared_;  // null once closed
+  UniqueHandle& file_;
+  Ring& ring_;
   bool holding_ = false;  // the piece at ring_.used is the one lent from
   std::size_t offset_ = 0;
   std::vector<char> gathered_;
@@ -480,7 +521,7 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   // Hands the piece being filled to the worker; the worker is woken when half the ring is
   // ready for it, or at once when everything is to be written now.
   void handOver(bool now) {
-    ring_.start(this, &Win32FileWriter::Work);
+    if (!ring_.started()) ring_.start(this, &Win32FileWriter::Work);
     Ring::Locked hold(ring_);
     ++ring_.made;
     holding_ = false;
