@@ -509,6 +509,7 @@ int CopyBench(const CopySetup& s, int rounds) {
 
 struct StopTimes {
   double toNotice = 0;  // from the click on Stop to the notice "A másolás megszakítva."
+  double okToGone = 0;  // from OK on the notice until the window is gone
   double okToEnd = 0;   // from OK on the notice to the end of the process
 };
 
@@ -543,7 +544,10 @@ std::optional<StopTimes> StopRun(const std::wstring& kolvarExe, const std::wstri
     std::printf("after Stop: %s\n", MessageOf(box).c_str());
     return std::nullopt;
   }
+  const HWND window = GetAncestor(copy, GA_ROOT);
   const double ok = AnswerOk(box);
+  while (IsWindow(window) && NowMs() - ok < kPatienceMs) Sleep(1);
+  times.okToGone = NowMs() - ok;
   double ended = 0;
   if (!WaitForEnd(kolvar, kPatienceMs, ended)) return std::nullopt;
   times.okToEnd = ended - ok;
@@ -613,6 +617,8 @@ int SlowStopBench(const std::wstring& kolvar, const std::wstring& source,
   std::printf("Stop while the disc holds a read of %s (copy into %s)\n", Utf8(source).c_str(),
               Utf8(folder).c_str());
   Figure notice{"Stop while a disc read is held: click to the notice", "ms"};
+  Figure gone{"Stop while a disc read is held: OK on the notice until the window is gone", "ms"};
+  Figure end{"Stop while a disc read is held: OK on the notice to the end of the process", "ms"};
   for (int i = 1; i <= rounds; ++i) {
     const int before = HeldReads(log);
     const auto times = StopRun(kolvar, source, folder, [&] {
@@ -624,11 +630,18 @@ int SlowStopBench(const std::wstring& kolvar, const std::wstring& source,
     });
     if (!times) return 1;
     notice.add(times->toNotice);
-    std::printf("round %d: notice after %.0f ms\n", i, times->toNotice);
+    gone.add(times->okToGone);
+    end.add(times->okToEnd);
+    std::printf(
+        "round %d: notice after %.0f ms; after OK the window gone in %.0f ms, the process in "
+        "%.0f ms\n",
+        i, times->toNotice, times->okToGone, times->okToEnd);
     std::fflush(stdout);
   }
   EmptyFolder(folder);
   notice.print();
+  gone.print();
+  end.print();
   return 0;
 }
 
