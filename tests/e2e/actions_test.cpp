@@ -76,9 +76,7 @@ TEST_F(Actions, StartPutsTheChosenFolderInPlaceOfPathAndCreatesIt) {
   WindowDriver& w = session.window();
   ASSERT_EQ(Utf8(WindowDriver::TextOf(w.txtStart)),
             "D:\\TOOLS\\UNZIP.EXE D:\\DEMO\\GAME.ZIP [path] ");
-  WindowDriver::SelectAll(w.txtCopy);
-  WindowDriver::Type(w.txtCopy, L"C:\\VELK_CD\\NEW");
-  ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, L"C:\\VELK_CD\\NEW")), "C:\\VELK_CD\\NEW");
+  ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, L"C:\\VELK_CD\\NEW")), "C:\\VELK_CD\\NEW");
   ASSERT_FALSE(FolderExists(L"C:\\VELK_CD\\NEW"));
   WindowDriver::Click(w.btnStart);
   ExpectEndWithoutBox(session.process(), kExitDone);
@@ -98,9 +96,7 @@ TEST_F(Actions, CopyPutsTheFileIntoTheFolderAndRemembersIt) {
     ASSERT_TRUE(session.Up());
     WindowDriver& w = session.window();
     // A folder that does not exist yet, typed over the offered one.
-    WindowDriver::SelectAll(w.txtCopy);
-    WindowDriver::Type(w.txtCopy, L"E:\\SAVE\\HERE");
-    ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, L"E:\\SAVE\\HERE")), "E:\\SAVE\\HERE");
+    ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, L"E:\\SAVE\\HERE")), "E:\\SAVE\\HERE");
     WindowDriver::Click(w.btnCopy);
     ExpectEndWithoutBox(session.process(), kExitDone);
     auto copied = ReadBytes(L"E:\\SAVE\\HERE\\A.PDF");
@@ -123,9 +119,7 @@ TEST_F(Actions, EnterInTheFolderFieldCopiesAndTheNextStartOffersTheFolder) {
     ASSERT_TRUE(session.Up());
     WindowDriver& w = session.window();
     ASSERT_FALSE(IsWindowEnabled(w.btnCopy));
-    WindowDriver::SelectAll(w.txtCopy);
-    WindowDriver::Type(w.txtCopy, L"E:\\KEPT");
-    ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, L"E:\\KEPT")), "E:\\KEPT");
+    ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, L"E:\\KEPT")), "E:\\KEPT");
     WindowDriver::PressEnter(w.txtCopy);
     ExpectEndWithoutBox(session.process(), kExitDone);
   }

@@ -80,9 +80,7 @@ TEST_F(CopySafety, AKilledCopyLeavesNothingBehind) {
     WindowSession session(kolvar_, L"D:\\DEMO\\BIG.DAT");
     ASSERT_TRUE(session.Up());
     WindowDriver& w = session.window();
-    WindowDriver::SelectAll(w.txtCopy);
-    WindowDriver::Type(w.txtCopy, L"E:\\OUT");
-    ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, L"E:\\OUT")), "E:\\OUT");
+    ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, L"E:\\OUT")), "E:\\OUT");
     WindowDriver::Click(w.btnCopy);
     for (DWORD waited = 0; NamesIn(L"E:\\OUT").empty() && waited < kPatienceMs; ++waited) {
       Sleep(1);
@@ -111,9 +109,7 @@ TEST_F(CopySafety, AReadOnlyRecordStaysAndTheUsersRecordTakesTheFolder) {
     WindowSession session(kolvar_, L"D:\\DOCS\\A.PDF");
     ASSERT_TRUE(session.Up());
     WindowDriver& w = session.window();
-    WindowDriver::SelectAll(w.txtCopy);
-    WindowDriver::Type(w.txtCopy, L"E:\\MINE");
-    ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, L"E:\\MINE")), "E:\\MINE");
+    ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, L"E:\\MINE")), "E:\\MINE");
     WindowDriver::Click(w.btnCopy);
     ExpectEndWithoutBox(session.process(), kExitDone);
   }

@@ -141,9 +141,7 @@ TEST_F(Cd, StartRunsTheDiscsToolFromTheFilesFolder) {
     ASSERT_TRUE(session.Up());
     WindowDriver& w = session.window();
     if (c.typedFolder != nullptr) {
-      WindowDriver::SelectAll(w.txtCopy);
-      WindowDriver::Type(w.txtCopy, c.typedFolder);
-      ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, c.typedFolder)), Utf8(c.typedFolder));
+      ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, c.typedFolder)), Utf8(c.typedFolder));
     }
     WindowDriver::Click(w.btnStart);
     ExpectEndWithoutBox(session.process(), kExitDone);
@@ -160,9 +158,7 @@ TEST_F(Cd, CopyTakesTheFileOffTheDisc) {
   WindowSession session(kCdKolvar, L"X:\\DEMO\\GAME.ZIP");
   ASSERT_TRUE(session.Up());
   WindowDriver& w = session.window();
-  WindowDriver::SelectAll(w.txtCopy);
-  WindowDriver::Type(w.txtCopy, L"E:\\GAMES");
-  ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, L"E:\\GAMES")), "E:\\GAMES");
+  ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, L"E:\\GAMES")), "E:\\GAMES");
   WindowDriver::Click(w.btnCopy);
   ExpectEndWithoutBox(session.process(), kExitDone);
   EXPECT_EQ(Listing(L"E:\\GAMES"), " GAME.ZIP");
@@ -207,9 +203,7 @@ class SlowDisc : public ::testing::Test {
 
   // Starts Kolvar on the file and clicks Copy into `folder`.
   static void CopyInto(WindowDriver& w, const std::wstring& folder) {
-    WindowDriver::SelectAll(w.txtCopy);
-    WindowDriver::Type(w.txtCopy, folder);
-    ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, folder)), Utf8(folder));
+    ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, folder)), Utf8(folder));
     WindowDriver::Click(w.btnCopy);
   }
 

@@ -189,9 +189,7 @@ class Robustness : public ::testing::Test {
 
   // Replaces the folder text of the copy group as a user types it, then presses Enter.
   static void CopyInto(const WindowDriver& window, const std::wstring& folder) {
-    WindowDriver::SelectAll(window.txtCopy);
-    WindowDriver::Type(window.txtCopy, folder);
-    WindowDriver::WaitForText(window.txtCopy, folder);
+    WindowDriver::TypeOver(window.txtCopy, folder);
     WindowDriver::PressEnter(window.txtCopy);
   }
 
@@ -426,9 +424,9 @@ TEST_F(Robustness, FullDiskGivesOneReportAndLosesNothing) {
     // Nothing left behind, nothing lost, nothing remembered.
     std::string left;
     for (const std::wstring& name : NamesIn(L"F:")) {
-    left += ' ';
-    left += Utf8(name);
-  }
+      left += ' ';
+      left += Utf8(name);
+    }
     EXPECT_EQ(left, hadEarlier ? " BIG.DAT" : "");
     if (hadEarlier) {
       EXPECT_TRUE(ReadFileBytes(L"F:\\BIG.DAT") == earlier) << "earlier file changed";

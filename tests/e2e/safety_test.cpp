@@ -64,9 +64,7 @@ void ExpectWindowWaitsThenExit(KolvarProcess& process, WindowDriver& w) {
 }
 
 void TypeFolder(WindowDriver& w, const std::wstring& folder) {
-  WindowDriver::SelectAll(w.txtCopy);
-  WindowDriver::Type(w.txtCopy, folder);
-  ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, folder)), Utf8(folder));
+  ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, folder)), Utf8(folder));
 }
 
 // Kolvar in D:\MY DISC\ with D:\MY.exe beside that folder: unquoted, Windows would try D:\MY.exe

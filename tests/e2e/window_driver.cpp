@@ -200,6 +200,12 @@ void WindowDriver::SelectAll(HWND edit) {
   SendWithPatience(edit, EM_SETSEL, 0, -1);
 }
 
+std::wstring WindowDriver::TypeOver(HWND edit, const std::wstring& text) {
+  SelectAll(edit);
+  Type(edit, text);
+  return WaitForText(edit, text);
+}
+
 void WindowDriver::PressEnter(HWND edit) {
   PostMessageW(edit, WM_CHAR, L'\r', 1);
 }

@@ -65,6 +65,9 @@ class WindowDriver {
   static void Type(HWND edit, const std::wstring& characters);
   // Selects the whole text of an edit, so that what is typed next replaces it.
   static void SelectAll(HWND edit);
+  // Types text over the whole text of an edit, as a user replaces it, and waits until the edit
+  // shows it; returns what it shows then.
+  static std::wstring TypeOver(HWND edit, const std::wstring& text);
   // Enter in an edit: the character 13, which the launcher takes as its action key.
   static void PressEnter(HWND edit);
   // Esc on the focused control of the window, through the launcher's dialog-key handling.

@@ -282,9 +282,7 @@ TEST_F(Window, OnlyTheFocusedButtonLooksLikeTheDefaultOne) {
   SendMessageW(w.btnStart, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 
   const std::wstring impossible = L"C:\\VELK_CD\\FILE.TXT\\SUB";
-  WindowDriver::SelectAll(w.txtCopy);
-  WindowDriver::Type(w.txtCopy, impossible);
-  ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtCopy, impossible)), Utf8(impossible));
+  ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, impossible)), Utf8(impossible));
   w.PressEnterKey();
   auto box = session.process().WaitForMessageBox();
   ASSERT_TRUE(box) << "no report of the folder that cannot be made";

@@ -329,26 +329,25 @@ void SimMachine::stall(const std::string& op, int pumps, const std::string& path
   stalls_.push_back(Fault{op, pumps, Lower(pathPart), skip, times});
 }
 
+// Whether a fault or stall set for op strikes this call on path; counts the call against it.
+bool SimMachine::strikes(Fault& f, const std::string& op, const std::string& path) {
+  if (f.op != op || f.times == 0) return false;
+  if (!f.pathPart.empty() && Lower(path).find(f.pathPart) == std::string::npos) return false;
+  if (f.skip > 0) {
+    --f.skip;
+    return false;
+  }
+  if (f.times > 0) --f.times;
+  return true;
+}
+
 void SimMachine::check(const std::string& op, const std::string& path) {
   for (Fault& s : stalls_) {
-    if (s.op != op || s.times == 0) continue;
-    if (!s.pathPart.empty() && Lower(path).find(s.pathPart) == std::string::npos) continue;
-    if (s.skip > 0) {
-      --s.skip;
-      continue;
-    }
-    if (s.times > 0) --s.times;
+    if (!strikes(s, op, path)) continue;
     for (int i = 0; i < s.number; ++i) pumpEvents();
   }
   for (Fault& f : faults_) {
-    if (f.op != op || f.times == 0) continue;
-    if (!f.pathPart.empty() && Lower(path).find(f.pathPart) == std::string::npos) continue;
-    if (f.skip > 0) {
-      --f.skip;
-      continue;
-    }
-    if (f.times > 0) --f.times;
-    Raise(f.number);
+    if (strikes(f, op, path)) Raise(f.number);
   }
 }
 

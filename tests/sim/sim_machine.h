@@ -177,6 +177,7 @@ class SimMachine : public Os, public Toolkit {
     int skip;
     int times;
   };
+  static bool strikes(Fault& f, const std::string& op, const std::string& path);
   std::map<char, Drive> drives_;
   std::map<std::string, Node> nodes_;  // by lower-case full path
   std::vector<Fault> faults_;

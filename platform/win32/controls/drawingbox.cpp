@@ -88,7 +88,8 @@ class Win32DrawingBox final : public ChildControl<DrawingBox> {
     if (registered) return;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &Win32DrawingBox::Proc;
+    // Its messages are handled in onMessage, in front of the class.
+    wc.lpfnWndProc = &DefWindowProcW;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kDrawingBoxClass;
@@ -96,30 +97,29 @@ class Win32DrawingBox final : public ChildControl<DrawingBox> {
     registered = true;
   }
 
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = dynamic_cast<Win32DrawingBox*>(Routed::From(hwnd));
+  LRESULT onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_ERASEBKGND:
         return 1;  // the paint covers the whole client area
       case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        if (self != nullptr) self->PaintContent(dc);
+        PaintContent(dc);
         EndPaint(hwnd, &ps);
         return 0;
       }
       case WM_PRINTCLIENT:
-        if (self != nullptr) self->PaintContent(reinterpret_cast<HDC>(wParam));
+        PaintContent(reinterpret_cast<HDC>(wParam));
         return 0;
       case WM_GETDLGCODE:
         return DLGC_STATIC;
       case WM_GETOBJECT:
-        if (self != nullptr && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
-          return AnswerProgressBar(hwnd, wParam, self->Percent());
+        if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+          return AnswerProgressBar(hwnd, wParam, Percent());
         }
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return CallClass(hwnd, message, wParam, lParam);
       default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return CallClass(hwnd, message, wParam, lParam);
     }
   }
 

@@ -247,15 +247,13 @@ struct ReadAhead {
 class Win32FileReader final : public BinaryFile {
  public:
   explicit Win32FileReader(UniqueHandle file)
-      : shared_(std::make_shared<ReadAhead>(std::move(file))),
-        file_(shared_->file),
-        ring_(shared_->ring) {}
+      : shared_(std::make_shared<ReadAhead>(std::move(file))) {}
   Win32FileReader(const Win32FileReader&) = delete;
   Win32FileReader& operator=(const Win32FileReader&) = delete;
   ~Win32FileReader() override {
     if (shared_) {
       letGo();
-      ring_.stop(kReaderPatienceMs);
+      ring().stop(kReaderPatienceMs);
     }
   }
 
@@ -270,11 +268,11 @@ class Win32FileReader final : public BinaryFile {
   std::span<const char> lend(std::size_t count) override {
     Open();
     // The piece the last call lent from, once used up, goes back to the worker.
-    if (holding_ && offset_ == ring_.piece(ring_.used).size && !ring_.piece(ring_.used).end) {
+    if (holding_ && offset_ == ring().piece(ring().used).size && !ring().piece(ring().used).end) {
       giveBack();
     }
     if (!nextPiece()) return {};
-    Piece& piece = ring_.piece(ring_.used);
+    Piece& piece = ring().piece(ring().used);
     if (piece.size - offset_ >= count) {
       const std::span<const char> bytes(piece.bytes.get() + offset_, count);
       offset_ += count;
@@ -285,7 +283,7 @@ class Win32FileReader final : public BinaryFile {
     g_lentPiece = nullptr;
     gathered_.clear();
     while (gathered_.size() < count && nextPiece()) {
-      Piece& p = ring_.piece(ring_.used);
+      Piece& p = ring().piece(ring().used);
       const std::size_t take = std::min(p.size - offset_, count - gathered_.size());
       gathered_.insert(gathered_.end(), p.bytes.get() + offset_, p.bytes.get() + offset_ + take);
       offset_ += take;
@@ -303,7 +301,7 @@ class Win32FileReader final : public BinaryFile {
     if (!shared_) return;  // closed already
     letGo();
     holding_ = false;
-    const bool ended = ring_.stop(kReaderPatienceMs);
+    const bool ended = ring().stop(kReaderPatienceMs);
     // A worker let go keeps the file open until its read returns.
     const std::shared_ptr<ReadAhead> shared = std::move(shared_);
     if (ended && !shared->file.reset()) RaiseLastError();
@@ -313,32 +311,32 @@ class Win32FileReader final : public BinaryFile {
   // The file's handle; using a closed file is using a file number that is not open.
   HANDLE Open() const {
     if (!shared_) Raise(err::BadFileName);
-    return OpenOrRaise(file_);
+    return OpenOrRaise(shared_->file);
   }
 
   // The piece lent from is used no more: a writer that took bytes of it takes or copies them.
   void letGo() {
     if (!holding_) return;
-    Piece& piece = ring_.piece(ring_.used);
+    Piece& piece = ring().piece(ring().used);
     if (g_lentPiece == &piece) g_lentPiece = nullptr;
     if (g_taker != nullptr) g_taker->pieceDone(piece);
   }
 
-  // Makes the piece at ring_.used the one to lend from, waiting for the worker when it is not
+  // Makes the piece at ring().used the one to lend from, waiting for the worker when it is not
   // read yet; false at the end of the file. A failed read is raised when it is reached.
   bool nextPiece() {
     if (!holding_) {
-      if (!ring_.started() && !ring_.quit) {
+      if (!ring().started() && !ring().quit) {
         auto own = std::make_unique<std::shared_ptr<ReadAhead>>(shared_);
-        ring_.start(own.get(), &ReadAhead::Work);
+        ring().start(own.get(), &ReadAhead::Work);
         own.release();  // the worker's now
       }
-      Ring::Locked hold(ring_);
-      ring_.waitOnWindowThread([&] { return ring_.made > ring_.used; });
+      Ring::Locked hold(ring());
+      ring().waitOnWindowThread([&] { return ring().made > ring().used; });
       holding_ = true;
       offset_ = 0;
     }
-    Piece& piece = ring_.piece(ring_.used);
+    Piece& piece = ring().piece(ring().used);
     if (offset_ < piece.size) return true;
     if (piece.error != 0) RaiseWin32(piece.error);
     return false;
@@ -346,16 +344,17 @@ class Win32FileReader final : public BinaryFile {
 
   void giveBack() {
     letGo();
-    Ring::Locked hold(ring_);
-    ++ring_.used;
+    Ring::Locked hold(ring());
+    ++ring().used;
     holding_ = false;
-    if (ring_.workerWaits && ring_.made - ring_.used <= kPieces / 2) ring_.wake();
+    if (ring().workerWaits && ring().made - ring().used <= kPieces / 2) ring().wake();
   }
 
+  // Only while the file is open.
+  Ring& ring() { return shared_->ring; }
+
   std::shared_ptr<ReadAhead> shared_;  // null once closed
-  UniqueHandle& file_;
-  Ring& ring_;
-  bool holding_ = false;  // the piece at ring_.used is the one lent from
+  bool holding_ = false;               // the piece at ring().used is the one lent from
   std::size_t offset_ = 0;
   std::vector<char> gathered_;
 };

@@ -56,14 +56,8 @@ std::wstring FullPath(const std::wstring& path) {
 
 // The remembered directory of a drive, or its root when none is remembered.
 std::wstring RememberedDirectory(wchar_t drive) {
-  const std::wstring name = VariableName(drive);
-  const DWORD needed = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
-  if (needed == 0) return RootOf(drive);
-  std::wstring value(needed, L'\0');
-  const DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), needed);
-  if (length == 0 || length >= needed) return RootOf(drive);
-  value.resize(length);
-  return value;
+  const std::wstring value = EnvironmentVariable(VariableName(drive));
+  return value.empty() ? RootOf(drive) : value;
 }
 
 void Remember(wchar_t drive, const std::wstring& directory) {
@@ -85,6 +79,17 @@ void RequireReadyDrive(wchar_t drive, int missingNumber) {
 }
 
 }  // namespace
+
+std::wstring EnvironmentVariable(const std::wstring& name) {
+  const DWORD needed = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+  if (needed == 0) return std::wstring();
+  std::wstring value(needed, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name.c_str(), value.data(), needed);
+  // A value that grew between the two calls counts as not set.
+  if (length == 0 || length >= needed) return std::wstring();
+  value.resize(length);
+  return value;
+}
 
 std::wstring CurrentDirectoryW() {
   std::wstring buffer(MAX_PATH, L'\0');

@@ -23,17 +23,6 @@ bool IsFullPath(const std::wstring& path) {
   return drive || (path.size() > 2 && path[0] == L'\\' && path[1] == L'\\');
 }
 
-std::wstring FromEnvironment(const wchar_t* name) {
-  std::wstring value(MAX_PATH, L'\0');
-  DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-  if (n >= value.size()) {
-    value.resize(n);
-    n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-  }
-  value.resize(n < value.size() ? n : 0);
-  return value;
-}
-
 std::wstring FromShell() {
   PWSTR path = nullptr;
   const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path);
@@ -49,7 +38,7 @@ std::wstring FromShell() {
 // read, while asking the shell loads shell32 and COM, a noticeable part of the start-up. The
 // shell is asked only where the environment gives no full path.
 std::string Win32Os::localAppDataFolder() {
-  std::wstring folder = FromEnvironment(L"LOCALAPPDATA");
+  std::wstring folder = EnvironmentVariable(L"LOCALAPPDATA");
   if (!IsFullPath(folder)) folder = FromShell();
   while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
   return Narrow(folder);

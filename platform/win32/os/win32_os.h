@@ -9,6 +9,8 @@ namespace kolvar::win32 {
 
 // The process's current directory, however long it is (UTF-16, as the system gives it).
 std::wstring CurrentDirectoryW();
+// An environment variable's value; empty when it is not set.
+std::wstring EnvironmentVariable(const std::wstring& name);
 
 class Win32Os : public Os {
  public:
