@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "tests/e2e/kolvar_process.h"
-#include "tests/e2e/test_machine.h"
-#include "tests/e2e/win_text.h"
-#include "tests/e2e/window_driver.h"
-#include "tests/e2e/window_session.h"
+#include "tests/e2e/harness/kolvar_process.h"
+#include "tests/e2e/harness/test_machine.h"
+#include "tests/e2e/harness/win_text.h"
+#include "tests/e2e/harness/window_driver.h"
+#include "tests/e2e/harness/window_session.h"
 
 namespace e2e {
 namespace {

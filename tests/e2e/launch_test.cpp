@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/kolvar_process.h"
-#include "tests/e2e/test_machine.h"
-#include "tests/e2e/win_text.h"
+#include "tests/e2e/harness/kolvar_process.h"
+#include "tests/e2e/harness/test_machine.h"
+#include "tests/e2e/harness/win_text.h"
 
 namespace e2e {
 namespace {

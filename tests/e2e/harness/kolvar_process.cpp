@@ -1,8 +1,8 @@
-#include "tests/e2e/kolvar_process.h"
+#include "tests/e2e/harness/kolvar_process.h"
 
 #include <utility>
 
-#include "tests/e2e/win_text.h"
+#include "tests/e2e/harness/win_text.h"
 
 namespace e2e {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/e2e/test_machine.h"
+#include "tests/e2e/harness/test_machine.h"
 
 #include <windows.h>
 // After windows.h, which they need.
@@ -12,8 +12,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "tests/e2e/kolvar_process.h"
-#include "tests/e2e/win_text.h"
+#include "tests/e2e/harness/kolvar_process.h"
+#include "tests/e2e/harness/win_text.h"
 
 namespace e2e {
 namespace {

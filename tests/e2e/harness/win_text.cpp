@@ -1,4 +1,4 @@
-#include "tests/e2e/win_text.h"
+#include "tests/e2e/harness/win_text.h"
 
 #include <windows.h>
 

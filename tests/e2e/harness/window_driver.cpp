@@ -1,4 +1,4 @@
-#include "tests/e2e/window_driver.h"
+#include "tests/e2e/harness/window_driver.h"
 
 #include <cstdint>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/kolvar_process.h"
-#include "tests/e2e/win_text.h"
+#include "tests/e2e/harness/kolvar_process.h"
+#include "tests/e2e/harness/win_text.h"
 
 namespace e2e {
 namespace {
