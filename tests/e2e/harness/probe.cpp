@@ -10,17 +10,9 @@
 
 #include <string>
 
-namespace {
+#include "tests/e2e/harness/win_text.h"
 
-std::string ToUtf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                 nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size,
-                      nullptr, nullptr);
-  return out;
-}
+namespace {
 
 std::wstring CurrentDirectory() {
   DWORD size = GetCurrentDirectoryW(0, nullptr);
@@ -42,8 +34,8 @@ std::wstring LogPath() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::wstring log = LogPath();
   if (log.empty()) return 3;
-  std::string record = "cmdline=" + ToUtf8(GetCommandLineW()) + "\r\n" +
-                       "cwd=" + ToUtf8(CurrentDirectory()) + "\r\n";
+  std::string record = "cmdline=" + e2e::Utf8(GetCommandLineW()) + "\r\n" +
+                       "cwd=" + e2e::Utf8(CurrentDirectory()) + "\r\n";
   HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 4;
