@@ -118,6 +118,14 @@ case "$action" in
     stop_xvfb
     start_xvfb
     export DISPLAY="$(cat "$state/display")"
+    # A prefix made before Wine's 32-bit half was installed cannot start 32-bit programs ("could
+    # not load kernel32.dll"); where that half now runs, such a prefix is made again.
+    if [[ -f "$WINEPREFIX/system.reg" && ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]] &&
+      /usr/lib/wine/wine --version >/dev/null 2>&1; then
+      echo "wine-env: the prefix $WINEPREFIX lacks Wine's 32-bit half; making it again"
+      "$wineserver" -k 2>/dev/null || true
+      rm -rf "$WINEPREFIX"
+    fi
     if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
       echo "wine-env: creating the Wine prefix $WINEPREFIX"
       "$wine" wineboot --init >"$state/wineboot.log" 2>&1
@@ -166,7 +174,22 @@ case "$action" in
     # The slow disc's own folder and log, for the tests that use S:.
     export KOLVAR_E2E_SLOW_SOURCE="$(windows_path "$state/drives/s-source")"
     export KOLVAR_E2E_SLOW_LOG="$(windows_path "$state/slowfs.log")"
-    exec "$wine" "$driver" "$@"
+    # The driver's output goes to a file, not a pipe, so that a program it started and that
+    # lives on cannot hold the test open.
+    out="$state/run.$$.log"
+    status=0
+    "$wine" "$driver" "$@" >"$out" 2>&1 </dev/null || status=$?
+    cat "$out"
+    sed -i 's/\r$//' "$out"
+    # A run whose every test skipped itself (a drive this machine cannot give, say) is reported
+    # to ctest as skipped (77), not passed, with the test's own reason for scripts/test.
+    if ((status == 0)) && grep -q '^\[  SKIPPED \] ' "$out" && grep -q '^\[  PASSED  \] 0 tests' "$out"; then
+      why="$(grep -A1 -m1 ': Skipped$' "$out" | tail -n 1)"
+      [[ -n "${KOLVAR_SKIP_LOG:-}" ]] && echo "e2e.${*##*=}: ${why:-skipped}" >>"$KOLVAR_SKIP_LOG"
+      status=77
+    fi
+    rm -f "$out"
+    exit "$status"
     ;;
   cleanup)
     "$wineserver" -k 2>/dev/null || true
