@@ -4,6 +4,6 @@
 #include <stdio.h>
 
 int main(void) {
-  printf("kolvar-canary %d-bit\n", (int)(sizeof(void *) * 8));
+  printf("kolvar-canary %d-bit\n", (int)(sizeof(void*) * 8));
   return 0;
 }
