@@ -325,7 +325,21 @@ TEST(Win32Errors, EachCodeToTheNearestNumber) {
       {191, err::BadFileName},
       {ERROR_NOT_READY, err::DiskNotReady},
       {ERROR_DISK_FULL, err::DiskFull},
-      {99999, err::PathFileAccess},  // anything not listed
+      {4551, err::PermissionDenied},  // code integrity: Smart App Control, S mode
+      {577, err::PermissionDenied},   // a signature check refuses the program
+      {4556, err::PermissionDenied},  // Smart App Control's reputation check
+      {4581, err::PermissionDenied},  // ... which could not be reached
+      {1006, err::DiskNotReady},      // the disc was ejected or changed during a read
+      {65, err::PermissionDenied},    // a network drive refuses access
+      {1272, err::PermissionDenied},  // a guest logon to a share, blocked
+      {121, err::DeviceIo},           // a network drive that stops answering
+      {1232, err::PathNotFound},      // a server that cannot be reached
+      {362, err::DeviceUnavailable},  // a cloud folder's provider is not running
+      {11, err::BadFileName},         // a damaged program
+      {14001, err::BadFileName},      // a program whose side-by-side manifest is broken
+      {303, err::PermissionDenied},   // the file is being deleted
+      {1450, 7},                      // the system's resources are used up
+      {99999, err::PathFileAccess},   // anything not listed
   };
   for (const auto& c : cases) EXPECT_EQ(win32::ErrorNumberFor(c.code), c.number) << c.code;
   // Only a start reads a missing folder as a missing program.
