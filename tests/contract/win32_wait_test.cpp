@@ -107,6 +107,62 @@ TEST(Win32Files, AWriteThatWaitsHandlesWindowEventsMeanwhile) {
   CloseHandle(server);
 }
 
+// The folder of a new file is renamed before the file takes its name: the name fails, and the
+// file still goes, by its handle, from the folder's new name.
+TEST(Win32Files, ANewFileWhoseFolderMovedLeavesNothingBehind) {
+  std::unique_ptr<ContractWorld> world = MakeContractWorld();
+  const std::string root = world->root();
+  world->makeFolder(root + "\\OUT");
+  const std::string bytes(2 * 1024 * 1024, 'm');
+  auto file = world->os().createNew(root + "\\OUT\\~kv12345.tmp");
+  for (std::size_t done = 0; done < bytes.size(); done += 2048)
+    file->write(bytes.data() + done, 2048);
+  file->finish();
+  ASSERT_TRUE(
+      MoveFileW(win32::Widen(root + "\\OUT").c_str(), win32::Widen(root + "\\MOVED").c_str()))
+      << GetLastError();
+  int error = 0;
+  try {
+    file->place(root + "\\OUT\\A.BIN", false);
+  } catch (const PlatformError& e) {
+    error = e.number();
+  }
+  EXPECT_EQ(error, err::PathNotFound);
+  file->discard();
+  EXPECT_FALSE(world->exists(root + "\\MOVED\\~kv12345.tmp")) << world->dump();
+  EXPECT_FALSE(world->exists(root + "\\OUT\\A.BIN")) << world->dump();
+}
+
+// A file held open without delete sharing refuses to be replaced: the new file says so (Held,
+// or 70 when the refusal is final), the held file stays, and the new file still goes.
+TEST(Win32Files, AHeldTargetIsNeitherReplacedNorWaitedForLong) {
+  std::unique_ptr<ContractWorld> world = MakeContractWorld();
+  const std::string root = world->root();
+  world->makeFile(root + "\\HELD.BIN", "held");
+  HANDLE held = CreateFileW(win32::Widen(root + "\\HELD.BIN").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  auto file = world->os().createNew(root + "\\~kv12345.tmp");
+  file->write("new", 3);
+  file->finish();
+  const ULONGLONG start = GetTickCount64();
+  NewFile::Placing answer = NewFile::Placing::Placed;
+  int error = 0;
+  try {
+    answer = file->place(root + "\\HELD.BIN", true);
+  } catch (const PlatformError& e) {
+    error = e.number();
+  }
+  const ULONGLONG took = GetTickCount64() - start;
+  CloseHandle(held);
+  EXPECT_TRUE(error == err::PermissionDenied || answer == NewFile::Placing::Held)
+      << "error " << error << ", answer " << static_cast<int>(answer);
+  EXPECT_LT(took, 500u);  // one short wait at most: the caller decides on trying again
+  file->discard();
+  EXPECT_EQ(world->content(root + "\\HELD.BIN"), "held");
+  EXPECT_FALSE(world->exists(root + "\\~kv12345.tmp")) << world->dump();
+}
+
 TEST(Win32Files, CreateNewDoesNotFollowALink) {
   std::unique_ptr<ContractWorld> world = MakeContractWorld();
   const std::string root = world->root();
