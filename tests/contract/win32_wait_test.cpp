@@ -107,9 +107,10 @@ TEST(Win32Files, AWriteThatWaitsHandlesWindowEventsMeanwhile) {
   CloseHandle(server);
 }
 
-// The folder of a new file is renamed before the file takes its name: the name fails, and the
-// file still goes, by its handle, from the folder's new name.
-TEST(Win32Files, ANewFileWhoseFolderMovedLeavesNothingBehind) {
+// While a new file is open, its folder keeps its name (Windows refuses to rename a folder
+// with an open file inside; Wine is made to refuse too): the file is then removed by its handle
+// from where it is, never left behind under a folder's new name.
+TEST(Win32Files, TheFolderOfANewFileCannotMoveUnderIt) {
   std::unique_ptr<ContractWorld> world = MakeContractWorld();
   const std::string root = world->root();
   world->makeFolder(root + "\\OUT");
@@ -118,19 +119,17 @@ TEST(Win32Files, ANewFileWhoseFolderMovedLeavesNothingBehind) {
   for (std::size_t done = 0; done < bytes.size(); done += 2048)
     file->write(bytes.data() + done, 2048);
   file->finish();
-  ASSERT_TRUE(
+  EXPECT_FALSE(
       MoveFileW(win32::Widen(root + "\\OUT").c_str(), win32::Widen(root + "\\MOVED").c_str()))
-      << GetLastError();
-  int error = 0;
-  try {
-    file->place(root + "\\OUT\\A.BIN", false);
-  } catch (const PlatformError& e) {
-    error = e.number();
-  }
-  EXPECT_EQ(error, err::PathNotFound);
+      << "the folder moved while the new file was open";
   file->discard();
   EXPECT_FALSE(world->exists(root + "\\MOVED\\~kv12345.tmp")) << world->dump();
-  EXPECT_FALSE(world->exists(root + "\\OUT\\A.BIN")) << world->dump();
+  EXPECT_FALSE(world->exists(root + "\\OUT\\~kv12345.tmp")) << world->dump();
+  file.reset();
+  // Once the file is gone, the folder is the user's to rename again.
+  EXPECT_TRUE(
+      MoveFileW(win32::Widen(root + "\\OUT").c_str(), win32::Widen(root + "\\MOVED").c_str()))
+      << GetLastError();
 }
 
 // A file held open without delete sharing refuses to be replaced: the new file says so (Held,

@@ -180,8 +180,18 @@ std::int64_t LengthOf(HANDLE file) {
 }
 
 bool SetDeleteMark(HANDLE file, bool on) {
-  FILE_DISPOSITION_INFO mark{on ? TRUE : FALSE};
+  FILE_DISPOSITION_INFO mark{};
+  mark.DeleteFile = on ? TRUE : FALSE;
   return SetFileInformationByHandle(file, FileDispositionInfo, &mark, sizeof mark);
+}
+
+// Whether another program has the file open without letting it be deleted: a replacement is
+// refused as "access denied" then, as it is for a running program, which is refused for good.
+bool HeldOpenElsewhere(const std::wstring& path) {
+  UniqueHandle probe(CreateFileW(path.c_str(), DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return !probe.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 // Renames the open file to the full path to; the system's error code, 0 on success.
@@ -387,8 +397,11 @@ class Win32FileReader final : public BinaryFile {
 // stops the worker; the failure is raised by the next call on the file, once.
 class Win32FileWriter final : public NewFile, private PieceTaker {
  public:
-  Win32FileWriter(UniqueHandle file, std::wstring path, bool marked)
-      : file_(std::move(file)), path_(std::move(path)), marked_(marked) {}
+  Win32FileWriter(UniqueHandle file, std::wstring path, bool marked, UniqueHandle folder)
+      : folder_(std::move(folder)),
+        file_(std::move(file)),
+        path_(std::move(path)),
+        marked_(marked) {}
   Win32FileWriter(const Win32FileWriter&) = delete;
   Win32FileWriter& operator=(const Win32FileWriter&) = delete;
   // Whatever is still pending goes to the file; a failure here has nobody to tell.
@@ -471,6 +484,9 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
         break;
       // Someone has the file open right now; that may pass. A refusal of any other kind
       // (a program running from the file, no right to delete it) is final.
+      case ERROR_ACCESS_DENIED:
+        if (!replace || !HeldOpenElsewhere(to)) break;
+        [[fallthrough]];
       case ERROR_SHARING_VIOLATION:
       case ERROR_LOCK_VIOLATION:
         Sleep(kHeldWaitMs);
@@ -645,6 +661,7 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
     }
   }
 
+  UniqueHandle folder_;  // declared before the file: closed after it
   UniqueHandle file_;
   std::wstring path_;
   bool marked_;
@@ -666,8 +683,10 @@ std::unique_ptr<BinaryFile> MakeFileReader(UniqueHandle file) {
   return std::make_unique<Win32FileReader>(std::move(file));
 }
 
-std::unique_ptr<NewFile> MakeFileWriter(UniqueHandle file, std::wstring path, bool marked) {
-  return std::make_unique<Win32FileWriter>(std::move(file), std::move(path), marked);
+std::unique_ptr<NewFile> MakeFileWriter(UniqueHandle file, std::wstring path, bool marked,
+                                        UniqueHandle folder) {
+  return std::make_unique<Win32FileWriter>(std::move(file), std::move(path), marked,
+                                           std::move(folder));
 }
 
 }  // namespace kolvar::win32
