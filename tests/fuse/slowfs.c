@@ -250,8 +250,7 @@ static int fs_chmod(const char* path, mode_t mode, struct fuse_file_info* fi) {
   return chmod(real, mode) != 0 ? -errno : 0;
 }
 
-static int fs_utimens(const char* path, const struct timespec times[2],
-                      struct fuse_file_info* fi) {
+static int fs_utimens(const char* path, const struct timespec times[2], struct fuse_file_info* fi) {
   (void)fi;
   char real[PATH_MAX];
   real_path(real, path);
