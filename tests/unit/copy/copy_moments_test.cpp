@@ -169,6 +169,37 @@ INSTANTIATE_TEST_SUITE_P(Moments, CopyMoment, ::testing::ValuesIn(AllMoments()),
                                   std::to_string(m.pump);
                          });
 
+// The window is closed while the question about a file that appeared is up: whatever the
+// answer, nothing is kept and that file stays.
+TEST_F(CopyFixture, ACloseDuringTheLateQuestionKeepsNothing) {
+  for (int answer : {mb::Yes, mb::No}) {
+    SCOPED_TRACE(answer == mb::Yes ? "Yes" : "No");
+    UnloadFrmStart();
+    machine.messages.clear();
+    machine.file(kRecordFile, kOldRecord).folder("C:\\OLD").folder(kFolder);
+    machine.removeNode(machine.full(kDestination));
+    ASSERT_EQ(OpenCopyWindow(kSize), "returned");
+    text(f().txtCopy).setText(kFolder);
+    const std::set<std::string> before = Files();
+    const int start = machine.pumps;
+    machine.onPump = [&](int pump) {
+      if (pump == start + 3) machine.file(kDestination, "theirs");
+    };
+    machine.onMessage = [&](const sim::ShownMessage& m) {
+      if (m.text == "A file már létezik. Felülírjam?") window().close();
+    };
+    machine.answers = {answer};
+
+    EXPECT_EQ(Copy(), "exit 0");
+    EXPECT_EQ(Shown(), std::vector<std::string>{kQuestion});
+    EXPECT_EQ(machine.content(kDestination), "theirs");
+    EXPECT_EQ(machine.content(kRecordFile), kOldRecord);
+    std::set<std::string> files = before;
+    files.insert(kDestination);
+    EXPECT_EQ(Files(), files) << machine.dump();
+  }
+}
+
 // A file held open elsewhere refuses to be replaced for a while: the copy tries again with the
 // window's events handled in between, for about a second, and a Stop meanwhile keeps nothing.
 struct HeldCase {
