@@ -1,4 +1,5 @@
 #include "copy/destination_record.h"
+#include "launch/arguments.h"
 #include "launch/command_template.h"
 #include "launch/context.h"
 #include "launch/handover.h"
@@ -36,7 +37,8 @@ void SetUpWindow(const std::string& progPart, const std::string& flags) {
   if (execute || parameters || target) {
     f.btnStart->setEnabled(true);
     f.txtStart->setEnabled(true);
-    f.txtStart->setText(progPart + " " + Launch().CmdLine + (target ? " [path] " : ""));
+    const std::string disc = DiscArgument(Launch().CmdLine, IsBatchCommand(progPart));
+    f.txtStart->setText(progPart + " " + disc + (target ? " [path] " : ""));
     if (!parameters) f.txtStart->setEnabled(false);
     if (target) {
       f.txtStart->setBackColor(kLightOrange);
