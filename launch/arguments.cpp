@@ -28,6 +28,11 @@ bool NeedsQuotes(const std::string& text, bool batch) {
   return batch && !std::all_of(text.begin(), text.end(), PlainForBatch);
 }
 
+// True when the text before position at leaves a double quote open.
+bool OpenQuote(const std::string& text, std::size_t at) {
+  return std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '"') % 2 == 1;
+}
+
 }  // namespace
 
 bool IsBatchName(const std::string& name) {
@@ -38,9 +43,11 @@ bool IsBatchName(const std::string& name) {
 }
 
 bool IsBatchCommand(const std::string& command) {
-  const std::size_t start = command.find_first_not_of(" \t");
+  // No folder put in place of the placeholder can make the program a batch file.
+  const std::string head = command.substr(0, LowerAscii(command).find("[path]"));
+  const std::size_t start = head.find_first_not_of(" \t");
   if (start == std::string::npos) return false;
-  const std::string line = command.substr(start);
+  const std::string line = head.substr(start);
   if (line[0] == '"') return IsBatchName(line.substr(1, line.find('"', 1) - 1));
   for (std::size_t end = 1; end <= line.size(); ++end) {
     if (end < line.size() && !IsBlank(line[end])) continue;
@@ -79,14 +86,13 @@ std::string AsArgument(const std::string& text, bool batch) {
 
 std::string PutArgument(const std::string& command, std::size_t at, std::size_t length,
                         const std::string& value, bool batch) {
-  const auto quotes =
-      std::count(command.begin(), command.begin() + static_cast<std::ptrdiff_t>(at), '"');
-  const std::string argument = quotes % 2 == 1 ? value : AsArgument(value, batch);
+  const std::string argument = OpenQuote(command, at) ? value : AsArgument(value, batch);
   return command.substr(0, at) + " " + argument + " " + command.substr(at + length);
 }
 
-std::string DiscArgument(const std::string& cmdLine, bool batch) {
-  return batch && CanPassToBatch(cmdLine) ? AsArgument(cmdLine, true) : cmdLine;
+std::string DiscArgument(const std::string& prog, const std::string& cmdLine, bool batch) {
+  if (!batch || !CanPassToBatch(cmdLine) || OpenQuote(prog, prog.size())) return cmdLine;
+  return AsArgument(cmdLine, true);
 }
 
 }  // namespace kolvar

@@ -12,10 +12,10 @@ namespace kolvar {
 // and spaces that Windows drops from the end of a name.
 bool IsBatchName(const std::string& name);
 
-// True when the program of the command may be a batch file. A quoted program is the text up to
-// the closing quote. An unquoted one is read as CreateProcess reads it, piece by piece up to
-// each blank, so every such piece counts that could name a file (none that holds a quote or a
-// second colon).
+// True when the program of the command may be a batch file. The command is read up to its first
+// "[path]" (any case). A quoted program is the text up to the closing quote. An unquoted one is
+// read as CreateProcess reads it, piece by piece up to each blank, so every such piece counts
+// that could name a file (none that holds a quote or a second colon).
 bool IsBatchCommand(const std::string& command);
 
 // False when cmd.exe cannot be given text safely inside double quotes: "%" is expanded there,
@@ -38,8 +38,8 @@ std::string PutArgument(const std::string& command, std::size_t at, std::size_t 
                         const std::string& value, bool batch);
 
 // The disc file's path (the launcher's argument, already command-line text) as it goes after
-// the program: for a batch file in double quotes where cmd.exe would read it, otherwise as it
-// is.
-std::string DiscArgument(const std::string& cmdLine, bool batch);
+// prog: for a batch file in double quotes where cmd.exe would read it, otherwise as it is (also
+// where prog leaves a quote open).
+std::string DiscArgument(const std::string& prog, const std::string& cmdLine, bool batch);
 
 }  // namespace kolvar

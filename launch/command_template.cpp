@@ -91,7 +91,7 @@ void RunTemplate(const std::string& tmpl) {
   const bool batch = IsBatchCommand(prog);
   try {
     if (batch && !CanPassToBatch(c.CmdLine)) Raise(err::BadFileName);
-    Sys().startProgram(Trim(prog + " " + DiscArgument(c.CmdLine, batch)));
+    Sys().startProgram(Trim(prog + " " + DiscArgument(prog, c.CmdLine, batch)));
   } catch (const PlatformError& e) {
     ErrorReport(ReportForm::RunFailure, e.number());
     EndProgram(exitcode::AfterError);

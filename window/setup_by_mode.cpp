@@ -37,7 +37,7 @@ void SetUpWindow(const std::string& progPart, const std::string& flags) {
   if (execute || parameters || target) {
     f.btnStart->setEnabled(true);
     f.txtStart->setEnabled(true);
-    const std::string disc = DiscArgument(Launch().CmdLine, IsBatchCommand(progPart));
+    const std::string disc = DiscArgument(progPart, Launch().CmdLine, IsBatchCommand(progPart));
     f.txtStart->setText(progPart + " " + disc + (target ? " [path] " : ""));
     if (!parameters) f.txtStart->setEnabled(false);
     if (target) {

@@ -20,8 +20,7 @@ void FrmStart::btnStart_Click() {
 
   const std::string placeholder = "[path]";
   const auto at = LowerAscii(command).find(placeholder);
-  // The program is read before the folder goes in: no folder can make it a batch file.
-  const bool batch = IsBatchCommand(at == std::string::npos ? command : command.substr(0, at));
+  const bool batch = IsBatchCommand(command);
   // A disc file that cmd.exe would read otherwise than it is named is not handed to it.
   if (batch && !CanPassToBatch(c.CmdLine) && command.find(c.CmdLine) != std::string::npos) {
     ErrorReport(ReportForm::RunFailure, err::BadFileName);
