@@ -88,7 +88,8 @@ void RunTemplate(const std::string& tmpl) {
     return;
   }
   // A disc file that cmd.exe would read otherwise than it is named is not handed to it.
-  const bool batch = IsBatchCommand(prog);
+  // Without a program part the disc file is the program.
+  const bool batch = IsBatchCommand(Trim(prog + " " + c.CmdLine));
   try {
     if (batch && !CanPassToBatch(c.CmdLine)) Raise(err::BadFileName);
     Sys().startProgram(Trim(prog + " " + DiscArgument(prog, c.CmdLine, batch)));

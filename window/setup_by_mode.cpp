@@ -3,6 +3,7 @@
 #include "launch/command_template.h"
 #include "launch/context.h"
 #include "launch/handover.h"
+#include "launch/text.h"
 #include "platform/services.h"
 #include "window/frm_start.h"
 
@@ -37,7 +38,10 @@ void SetUpWindow(const std::string& progPart, const std::string& flags) {
   if (execute || parameters || target) {
     f.btnStart->setEnabled(true);
     f.txtStart->setEnabled(true);
-    const std::string disc = DiscArgument(progPart, Launch().CmdLine, IsBatchCommand(progPart));
+    // Without a program part the disc file is the program.
+    const std::string& cmdLine = Launch().CmdLine;
+    const bool batch = IsBatchCommand(Trim(progPart + " " + cmdLine));
+    const std::string disc = DiscArgument(progPart, cmdLine, batch);
     f.txtStart->setText(progPart + " " + disc + (target ? " [path] " : ""));
     if (!parameters) f.txtStart->setEnabled(false);
     if (target) {

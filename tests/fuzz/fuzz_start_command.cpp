@@ -101,7 +101,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 std::string StartCommand(const std::string& prog, const std::string& disc,
                          const std::string& folder, bool& batch) {
   std::string command = kolvar::Trim(
-      prog + " " + kolvar::DiscArgument(prog, disc, kolvar::IsBatchCommand(prog)) + " [path]  -o");
+      prog + " " +
+      kolvar::DiscArgument(prog, disc, kolvar::IsBatchCommand(kolvar::Trim(prog + " " + disc))) +
+      " [path]  -o");
   batch = kolvar::IsBatchCommand(command);
   if (batch && !kolvar::CanPassToBatch(disc)) return "";
   const auto at = kolvar::LowerAscii(command).find("[path]");
@@ -195,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(!reference.empty(), "refused only for the stand-ins: " + reference);
       CheckArguments(real, reference, batch, {{"D:\\KVDISC", disc}, {"E:\\KVFOLDER", target}});
     }
-    batch = kolvar::IsBatchCommand(done);
+    batch = kolvar::IsBatchCommand(kolvar::Trim(done + " " + disc));
     const std::string direct = kolvar::Trim(done + " " + kolvar::DiscArgument(done, disc, batch));
     if (!batch || kolvar::CanPassToBatch(disc)) {
       CheckArguments(direct, kolvar::Trim(done + " D:\\KVDISC"), batch, {{"D:\\KVDISC", disc}});

@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BatchDiscFileCase {
   const char* name;
+  const char* table;  // the line for TXT and BAT
   const char* file;
   const char* outcome;
   const char* result;  // the start, or the report
@@ -223,11 +224,13 @@ struct BatchDiscFileCase {
 
 class DirectStartOfABatchFile : public LaunchTable<BatchDiscFileCase> {};
 
+constexpr const char* kView = "TXT VIEW.BAT\r\n";
+
 // cmd.exe runs a batch file: the disc file's path goes in quotes where cmd.exe would read it,
 // and a path it would expand is not handed over.
 TEST_P(DirectStartOfABatchFile, GivesTheDiscFileWholeOrRefuses) {
   const BatchDiscFileCase& c = GetParam();
-  machine.file("D:\\Kolvar.ext", "TXT VIEW.BAT\r\n").file("D:\\VIEW.BAT").file(c.file);
+  machine.file("D:\\Kolvar.ext", c.table).file("D:\\VIEW.BAT").file(c.file);
   machine.setCurrent("D:\\");
   EXPECT_EQ(RunMain(c.file), c.outcome);
   if (std::string(c.outcome) == "exit 0") {
@@ -241,14 +244,17 @@ TEST_P(DirectStartOfABatchFile, GivesTheDiscFileWholeOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Main, DirectStartOfABatchFile,
-    ::testing::Values(BatchDiscFileCase{"Plain", "D:\\DOCS\\A.TXT", "exit 0",
+    ::testing::Values(BatchDiscFileCase{"Plain", kView, "D:\\DOCS\\A.TXT", "exit 0",
                                         "D:\\VIEW.BAT D:\\DOCS\\A.TXT @ D:\\"},
-                      BatchDiscFileCase{"Ampersand", "D:\\R&D\\A.TXT", "exit 0",
+                      BatchDiscFileCase{"Ampersand", kView, "D:\\R&D\\A.TXT", "exit 0",
                                         "D:\\VIEW.BAT \"D:\\R&D\\A.TXT\" @ D:\\"},
-                      BatchDiscFileCase{"Percent", "D:\\100%PATH%\\A.TXT", "exit 1",
+                      BatchDiscFileCase{"Percent", kView, "D:\\100%PATH%\\A.TXT", "exit 1",
                                         "Hiba | 48 | Hibás file- vagy programnév!"},
-                      BatchDiscFileCase{"Exclamation", "D:\\WOW!\\A.TXT", "exit 1",
-                                        "Hiba | 48 | Hibás file- vagy programnév!"}),
+                      BatchDiscFileCase{"Exclamation", kView, "D:\\WOW!\\A.TXT", "exit 1",
+                                        "Hiba | 48 | Hibás file- vagy programnév!"},
+                      // Without a program part the disc file is the program, a batch file here.
+                      BatchDiscFileCase{"DiscFileIsTheBatchFile", "BAT {\r\n", "D:\\R&D\\RUN.BAT",
+                                        "exit 0", "\"D:\\R&D\\RUN.BAT\" @ D:\\"}),
     CaseName{});
 
 struct RunFailureCase {
