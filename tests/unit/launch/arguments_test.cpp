@@ -95,3 +95,24 @@ TEST(PutArgument, InsideTheCommandsOwnQuotesTheValueGoesInAsItIs) {
 
 }  // namespace
 }  // namespace kolvar::test
+
+namespace kolvar::test {
+namespace {
+
+// Found by the start-command fuzz target.
+TEST(DiscArgument, AfterAnOpenQuoteGoesInAsItIsAndAfterAProgramIsQuotedForCmd) {
+  // Quotes of its own would close the program part's open quote and leave "&" outside.
+  EXPECT_EQ(DiscArgument("D:\\V.CMD /p\"E", "D:\\R&F\\V.IP", true), "D:\\R&F\\V.IP");
+  EXPECT_EQ(DiscArgument("D:\\V.CMD /p", "D:\\R&F\\V.IP", true), "\"D:\\R&F\\V.IP\"");
+  EXPECT_EQ(DiscArgument("D:\\V.EXE /p", "D:\\R&F\\V.IP", false), "D:\\R&F\\V.IP");
+  EXPECT_EQ(DiscArgument("D:\\V.CMD", "D:\\100%\\V.IP", true), "D:\\100%\\V.IP");  // refused later
+}
+
+TEST(BatchProgram, IsReadOnlyUpToThePlaceholder) {
+  // The window's set-up and the start read the same program, before and after the folder.
+  EXPECT_TRUE(IsBatchCommand("D:\\x.bat[path] D:\\A.ZIP [path] "));
+  EXPECT_FALSE(IsBatchCommand("D:\\x.exe [PATH] y.bat"));
+}
+
+}  // namespace
+}  // namespace kolvar::test
