@@ -1,7 +1,9 @@
 #include "copy/destination_record.h"
+#include "launch/arguments.h"
 #include "launch/command_template.h"
 #include "launch/context.h"
 #include "launch/handover.h"
+#include "launch/text.h"
 #include "platform/services.h"
 #include "window/frm_start.h"
 
@@ -36,7 +38,11 @@ void SetUpWindow(const std::string& progPart, const std::string& flags) {
   if (execute || parameters || target) {
     f.btnStart->setEnabled(true);
     f.txtStart->setEnabled(true);
-    f.txtStart->setText(progPart + " " + Launch().CmdLine + (target ? " [path] " : ""));
+    // Without a program part the disc file is the program.
+    const std::string& cmdLine = Launch().CmdLine;
+    const bool batch = IsBatchCommand(Trim(progPart + " " + cmdLine));
+    const std::string disc = DiscArgument(progPart, cmdLine, batch);
+    f.txtStart->setText(progPart + " " + disc + (target ? " [path] " : ""));
     if (!parameters) f.txtStart->setEnabled(false);
     if (target) {
       f.txtStart->setBackColor(kLightOrange);

@@ -58,6 +58,7 @@ class Adapter : public ::testing::Test {
     field_->setForeColor(kBlack);
     bar_ = make.createDrawingBox(nullptr, {{60, 600, 2000, 300}, "", 1});
     bar_->drawBox(0, 0, bar_->scaleWidth() / 2, bar_->scaleHeight(), kBlue);
+    frame_ = make.createFrame(nullptr, {{60, 1000, 2000, 400}, "frame", 2});
     window_->show();
   }
   void TearDown() override { SetHighContrastQuery(nullptr); }
@@ -73,6 +74,7 @@ class Adapter : public ::testing::Test {
   std::unique_ptr<kolvar::Window> window_;
   std::unique_ptr<kolvar::TextField> field_;
   std::unique_ptr<kolvar::DrawingBox> bar_;
+  std::unique_ptr<kolvar::Frame> frame_;
 };
 
 // The colours a control is painted in, as the window answers WM_CTLCOLOR* for it.
@@ -140,6 +142,19 @@ TEST_F(Adapter, HighContrastGivesTheSystemsColours) {
     EXPECT_EQ(done, c.barDone);
     EXPECT_EQ(rest, c.barRest);
   }
+}
+
+// A group frame's caption in the colour the logic gave it (blue here, to tell it from the
+// system's black), and in the system's under a high-contrast theme.
+TEST_F(Adapter, FrameCaptionTakesItsColourUnlessHighContrast) {
+  HWND frame = FindByProperty(frame_.get());
+  ASSERT_NE(frame, nullptr);
+  frame_->setForeColor(kBlue);
+  SetHighContrastQuery(&Off);
+  EXPECT_EQ(AskColours(Top(), frame, WM_CTLCOLORSTATIC).text, COLORREF{kBlue});
+  EXPECT_EQ(frame_->foreColor(), kBlue);
+  SetHighContrastQuery(&On);
+  EXPECT_EQ(AskColours(Top(), frame, WM_CTLCOLORSTATIC).text, GetSysColor(COLOR_WINDOWTEXT));
 }
 
 LRESULT CALLBACK PassThrough(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
