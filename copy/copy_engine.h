@@ -19,7 +19,8 @@ enum class CopyOutcome { Copied, Stopped, Failed, Declined };
 
 // The name of a temporary file for a file called name, drawn from value: "~kv" and five hex
 // digits of value, ".tmp" (an 8.3 name); for a name shorter than that, "~" and hex digits, no
-// longer than name, so a path that is legal for the file is legal for its temporary file.
+// longer than name, so a path that is legal for the file is legal for its temporary file; for a
+// one-character name, one hex digit and no "~" (a lone "~" would leave no digit to vary).
 std::string TemporaryName(const std::string& name, std::uint64_t value);
 
 // Copies source into destination through a new temporary file beside it (a name no other
