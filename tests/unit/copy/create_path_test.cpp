@@ -42,7 +42,7 @@ class CreatePathTable : public LaunchFixture, public ::testing::WithParamInterfa
   }
 };
 
-TEST_P(CreatePathTable, CreatesMissingLevelsAndPutsTheCurrentDirectoriesBack) {
+TEST_P(CreatePathTable, CreatesMissingLevelsAndLeavesTheCurrentDirectoriesAlone) {
   const PathCase& c = GetParam();
   if (c.prepare) c.prepare(machine);
   const std::string where = Where();
@@ -92,7 +92,29 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"RelativeOnExistingDrive", "games\\x", nullptr, 76, {}, true},
         PathCase{"RelativeOnTheCurrentDrive", "docs\\x", nullptr, 76, {}, true},
         PathCase{"DriveRelative", "G:GAMES\\x", nullptr, 76, {}, true},
-        PathCase{"ForwardSlashAfterDrive", "C:/A", nullptr, 76, {}, true},
+        // Windows reads "/" as "\\": "X:/" is a drive's root too.
+        PathCase{"ForwardSlashAfterDrive", "C:/A", nullptr, 0, {"C:\\A"}, false},
+        PathCase{
+            "ForwardSlashesThroughout", "G:/GAMES/NEW/", nullptr, 0, {"G:\\GAMES\\NEW"}, false},
+        PathCase{"RootWithForwardSlash", "C:/", nullptr, 0, {}, true},
+        PathCase{"MixedAndDoubledSeparators", "C:\\A//B\\\\C", nullptr, 0, {"C:\\A\\B\\C"}, false},
+        PathCase{"PlainFileAtTheLastLevel",
+                 "C:\\A\\B",
+                 [](sim::SimMachine& m) { m.file("C:\\A\\B", "not a folder"); },
+                 76,
+                 {},
+                 true},
+        // Deeper than any current directory can be: made level by level all the same.
+        PathCase{"DeeperThanACurrentDirectory",
+                 "C:\\" + std::string(150, 'A') + "\\" + std::string(150, 'B') + "\\" +
+                     std::string(150, 'C'),
+                 nullptr,
+                 0,
+                 {"C:\\" + std::string(150, 'A') + "\\" + std::string(150, 'B') + "\\" +
+                  std::string(150, 'C')},
+                 false},
+        // A name over 255 characters is one Windows cannot make (206, reported as 52).
+        PathCase{"NameTooLong", "C:\\A\\" + std::string(256, 'N'), nullptr, 52, {"C:\\A"}, false},
         PathCase{"DeniedMidway",
                  "C:\\A\\B\\C",
                  [](sim::SimMachine& m) {
@@ -102,13 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
                  70,
                  {},
                  true},
-        PathCase{"CannotEnterMidway",
+        PathCase{"CannotCheckMidway",
                  "C:\\A\\B\\C",
                  [](sim::SimMachine& m) {
                    m.folder("C:\\A");
-                   m.fail("changeDirectory", 75, "B");
+                   m.fail("folderExists", 57, "B");
                  },
-                 75,
+                 57,
                  {"C:\\A\\B"},
                  false}),
     CaseName());
