@@ -561,6 +561,99 @@ TEST_F(Robustness, LongRememberedFolder) {
   EXPECT_EQ(ReadFileBytes(WindowsDir() + L"\\Kolvar.log"), Utf8(folder) + "\r\n");
 }
 
+// Starts a program of the Linux side (Z:\\bin\\...); false when it could not be started. Its end
+// and its exit code do not come through Wine: wait for what it does.
+bool RunHost(std::wstring commandLine) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &si, &pi)) {
+    return false;
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+// The Linux path of a path on drive C: of the prefix; empty when there is no prefix.
+std::wstring UnixPathOnC(const std::wstring& path) {
+  wchar_t prefix[1024];
+  const DWORD length = GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1024);
+  if (length == 0 || length >= 1024) return {};
+  std::wstring out = std::wstring(prefix, length) + L"/drive_c/" + path.substr(3);
+  for (wchar_t& c : out) c = c == L'\\' ? L'/' : c;
+  return out;
+}
+
+// Removes a file or a link to a file that is there (the link itself, not what it points at),
+// and waits until it is gone: the Linux side's rm runs on after RunHost returns.
+void RemoveTaken(const std::wstring& path) {
+  if (!Exists(path)) return;
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  const std::wstring unix = UnixPathOnC(path);
+  if (unix.empty() || !RunHost(L"Z:\\bin\\rm -f \"" + unix + L"\"")) DeleteFileW(path.c_str());
+  for (DWORD waited = 0; Exists(path) && waited < kPatienceMs; waited += 20) Sleep(20);
+}
+
+// The name the record's temporary file once had, Kolvar.log.new in the Windows directory, held
+// by a user's file, a hidden file or a link to a file elsewhere: a successful copy writes the
+// record and leaves each of them, and whatever the link points at, as it was, and leaves no
+// other file behind.
+TEST_F(Robustness, RecordTemporaryNameOfTheUsersStaysTheUsers) {
+  const std::wstring taken = WindowsDir() + L"\\Kolvar.log.new";
+  const std::wstring target = L"C:\\KOLVAR-LINK-TARGET.TXT";
+  enum class Kind { File, Hidden, Link };
+  for (Kind kind : {Kind::File, Kind::Hidden, Kind::Link}) {
+    SCOPED_TRACE(kind == Kind::File ? "file" : kind == Kind::Hidden ? "hidden file" : "link");
+    CountInputs(1);
+    FreshDisc();
+    WriteBytes(target, "the link's target");  // before: a link left behind points here
+    RemoveTaken(taken);
+    if (kind == Kind::Link) {
+      const std::wstring from = UnixPathOnC(target), to = UnixPathOnC(taken);
+      if (from.empty()) GTEST_SKIP() << "no WINEPREFIX to make a link in";
+      ASSERT_TRUE(RunHost(L"Z:\\bin\\ln -s \"" + from + L"\" \"" + to + L"\""));
+      for (DWORD waited = 0; !Exists(taken) && waited < kPatienceMs; waited += 20) Sleep(20);
+      ASSERT_EQ(ReadFileBytes(taken), "the link's target") << "no link made";
+    } else {
+      WriteBytes(taken, "the user's own");
+      if (kind == Kind::Hidden) SetFileAttributesW(taken.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    }
+    const std::string before = ReadFileBytes(taken);
+    const std::vector<std::wstring> names = NamesIn(WindowsDir());
+    WriteBytes(L"D:\\DOCS\\A.ZIP", "zip");
+    WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP {C}"}));
+
+    auto run = Run(L"D:\\DOCS\\A.ZIP");
+    auto window = OpenCopyWindow(run);
+    ASSERT_TRUE(window) << "the launcher window did not come up";
+    CopyInto(*window, L"E:\\SAVE");
+    Ending end = run.WaitForEnd();
+    ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+    ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+    EXPECT_EQ(*end.exitCode, kDone);
+    EXPECT_EQ(ReadFileBytes(L"E:\\SAVE\\A.ZIP"), "zip");
+    EXPECT_EQ(ReadFileBytes(WindowsDir() + L"\\Kolvar.log"), "E:\\SAVE\r\n");
+    EXPECT_EQ(ReadFileBytes(taken), before);
+    EXPECT_EQ(ReadFileBytes(target), "the link's target");
+    if (kind == Kind::Hidden) {
+      EXPECT_NE(GetFileAttributesW(taken.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    }
+    std::vector<std::wstring> expected = names;
+    if (std::find(expected.begin(), expected.end(), L"Kolvar.log") == expected.end()) {
+      expected.push_back(L"Kolvar.log");
+      std::sort(expected.begin(), expected.end());
+    }
+    std::vector<std::wstring> after = NamesIn(WindowsDir());
+    std::sort(after.begin(), after.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected);
+  }
+  RemoveTaken(taken);
+  DeleteFileW(target.c_str());
+}
+
 // A folder of exactly `length` characters on E:, levels of up to 100 characters.
 std::wstring DeepFolder(size_t length) {
   std::wstring folder = L"E:\\DEEP";
