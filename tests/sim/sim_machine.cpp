@@ -257,7 +257,10 @@ const SimMachine::Drive* SimMachine::drive(char letter) const {
   return it == drives_.end() ? nullptr : &it->second;
 }
 
-std::string SimMachine::full(const std::string& path) const {
+std::string SimMachine::full(const std::string& given) const {
+  // Windows reads "/" as "\\" in every path it is given.
+  std::string path = given;
+  std::replace(path.begin(), path.end(), '/', '\\');
   // Network paths are not part of this machine: as on Windows, no such path exists.
   if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') Raise(err::PathNotFound);
   char letter = current_;

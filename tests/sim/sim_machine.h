@@ -157,7 +157,7 @@ class SimMachine : public Os, public Toolkit {
   };
   // Full path of path: drive letter upper case, as stored case where it exists.
   // Throws 76 (drive missing) or 71 (drive not ready) when resolve needs the drive.
-  std::string full(const std::string& path) const;
+  std::string full(const std::string& given) const;
   Node* node(const std::string& fullPath);
   const Node* node(const std::string& fullPath) const;
   const Drive* drive(char letter) const;
