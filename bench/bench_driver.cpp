@@ -723,6 +723,8 @@ int RecordBench(const std::wstring& kolvar, const std::wstring& source, const st
               Utf8(source).c_str());
   auto run = [&](const std::string& record) -> std::optional<double> {
     if (!WriteRecordBytes(record)) return std::nullopt;
+    // The record's writing back to the disk must not fall into the timed start.
+    RunAndWait(L"Z:\\bin\\sync");
     const std::optional<Shown> shown = ShowWindowRun(kolvar, source, L"KolvarWindow");
     if (!shown) return std::nullopt;
     return shown->ms;
