@@ -370,7 +370,8 @@ TEST_F(OsContract, DeepFoldersByFullPathNeverAsCurrentDirectory) {
   const std::string over = fits + "X";
   std::string deep = root;
   while (deep.size() < 600) {
-    deep += "\\" + std::string(50, 'D');
+    deep += '\\';  // appended apart: GCC 12 warns (-Wrestrict) on "x" + string
+    deep += std::string(50, 'D');
     EXPECT_EQ(ErrorOf([&] { os.makeFolder(deep); }), 0) << deep.size();
   }
   for (const std::string& folder : {fits, over}) os.makeFolder(folder);
