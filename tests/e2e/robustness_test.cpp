@@ -561,9 +561,9 @@ TEST_F(Robustness, LongRememberedFolder) {
   EXPECT_EQ(ReadFileBytes(WindowsDir() + L"\\Kolvar.log"), Utf8(folder) + "\r\n");
 }
 
-// Starts a program of the Linux side (Z:\\bin\\...); false when it could not be started. Its end
+// Starts a program of the Linux side (Z:\bin\...); false when it could not be started. Its end
 // and its exit code do not come through Wine: wait for what it does.
-bool RunHost(std::wstring commandLine) {
+bool StartHost(std::wstring commandLine) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -587,12 +587,13 @@ std::wstring UnixPathOnC(const std::wstring& path) {
 }
 
 // Removes a file or a link to a file that is there (the link itself, not what it points at),
-// and waits until it is gone: the Linux side's rm runs on after RunHost returns.
+// and waits until it is gone: the Linux side's rm runs on after StartHost returns.
 void RemoveTaken(const std::wstring& path) {
   if (!Exists(path)) return;
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  const std::wstring unix = UnixPathOnC(path);
-  if (unix.empty() || !RunHost(L"Z:\\bin\\rm -f \"" + unix + L"\"")) DeleteFileW(path.c_str());
+  const std::wstring linuxPath = UnixPathOnC(path);
+  if (linuxPath.empty() || !StartHost(L"Z:\\bin\\rm -f \"" + linuxPath + L"\""))
+    DeleteFileW(path.c_str());
   for (DWORD waited = 0; Exists(path) && waited < kPatienceMs; waited += 20) Sleep(20);
 }
 
@@ -613,7 +614,7 @@ TEST_F(Robustness, RecordTemporaryNameOfTheUsersStaysTheUsers) {
     if (kind == Kind::Link) {
       const std::wstring from = UnixPathOnC(target), to = UnixPathOnC(taken);
       if (from.empty()) GTEST_SKIP() << "no WINEPREFIX to make a link in";
-      ASSERT_TRUE(RunHost(L"Z:\\bin\\ln -s \"" + from + L"\" \"" + to + L"\""));
+      ASSERT_TRUE(StartHost(L"Z:\\bin\\ln -s \"" + from + L"\" \"" + to + L"\""));
       for (DWORD waited = 0; !Exists(taken) && waited < kPatienceMs; waited += 20) Sleep(20);
       ASSERT_EQ(ReadFileBytes(taken), "the link's target") << "no link made";
     } else {
