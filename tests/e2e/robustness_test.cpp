@@ -756,6 +756,31 @@ TEST_F(Robustness, DeepFoldersAreMadeByTheirFullPaths) {
   }
 }
 
+// A remembered folder deeper than any current directory (613 characters), shown by the folder
+// list and copied into with Enter, as a user who opened it in the list would.
+TEST_F(Robustness, RememberedDeepFolderIsCopiedInto) {
+  CountInputs(1);
+  const std::wstring folder = DeepFolder(613);
+  ASSERT_TRUE(CreateDirectoryW(Long(L"E:\\DEEP").c_str(), nullptr));
+  for (size_t at = folder.find(L'\\', 8); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+    CreateDirectoryW(Long(folder.substr(0, at)).c_str(), nullptr);
+  ASSERT_TRUE(CreateDirectoryW(Long(folder).c_str(), nullptr));
+  WriteBytes(WindowsDir() + L"\\Kolvar.log", Utf8(folder) + "\r\n");
+  WriteBytes(L"D:\\DOCS\\A.ZIP", "zip");
+  WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP {C}"}));
+  auto run = Run(L"D:\\DOCS\\A.ZIP");
+  auto window = OpenCopyWindow(run);
+  ASSERT_TRUE(window) << "the launcher window did not come up";
+  EXPECT_EQ(WindowDriver::TextOf(window->txtCopy), folder);
+  WindowDriver::PressEnter(window->txtCopy);
+  Ending end = run.WaitForEnd();
+  ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+  ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+  EXPECT_EQ(*end.exitCode, kDone);
+  EXPECT_EQ(ReadFileBytes(Long(folder + L"\\A.ZIP")), "zip");
+  EXPECT_TRUE(ReadFileBytes(WindowsDir() + L"\\Kolvar.log") == Utf8(folder) + "\r\n");
+}
+
 // The start with "[path]" into a deep folder: the folder is made and handed to the program
 // whole, which starts in the disc file's folder as always; a folder too long to pass on in a
 // command line is reported and nothing is started.
