@@ -14,6 +14,10 @@
 //   bench_driver.exe start    KOLVAR MINIMAL_WINDOW SOURCE FOLDER ROUNDS
 //       from process start to the window shown with Copy usable, and the peak working set
 //       then, against the minimal window program with the same controls
+//   bench_driver.exe record   KOLVAR SOURCE FOLDER ROUNDS
+//       from process start to the window shown with Copy usable, with a destination record of
+//       1 KB, 1 MB and 64 MB without a line end, against the same start with a record of one
+//       short line (FOLDER)
 //   bench_driver.exe direct   KOLVAR MINIMAL_LAUNCHER DOCUMENT PROGRAM ROUNDS
 //       a document opened at once (Kolvar's table sends it to PROGRAM), from process start to
 //       its end, against the minimal launcher starting "PROGRAM DOCUMENT"
@@ -223,13 +227,19 @@ void EmptyFolder(const std::wstring& folder) {
   Sleep(kSettleMs);
 }
 
+bool WriteRecordBytes(const std::string& line);
+
 // Kolvar's destination record (Kolvar.log in the Windows directory) naming the folder, so that
 // its window offers that folder.
 bool WriteRecord(const std::wstring& folder) {
+  return WriteRecordBytes(Utf8(folder) + "\r\n");
+}
+
+// A destination record of the bytes given.
+bool WriteRecordBytes(const std::string& line) {
   wchar_t windows[MAX_PATH] = {};
   GetWindowsDirectoryW(windows, MAX_PATH);
   const std::wstring path = Joined(windows, L"Kolvar.log");
-  const std::string line = Utf8(folder) + "\r\n";
   Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
@@ -705,6 +715,54 @@ int StartBench(const std::wstring& kolvar, const std::wstring& minimal, const st
 }
 
 // ---------------------------------------------------------------------------------------------
+// Start-up with a large destination record against start-up with a short one.
+
+int RecordBench(const std::wstring& kolvar, const std::wstring& source, const std::wstring& folder,
+                int rounds) {
+  std::printf("window shown: Kolvar on %s with a large record against a short one\n",
+              Utf8(source).c_str());
+  auto run = [&](const std::string& record) -> std::optional<double> {
+    if (!WriteRecordBytes(record)) return std::nullopt;
+    // The record's writing back to the disk must not fall into the timed start.
+    RunAndWait(L"Z:\\bin\\sync");
+    const std::optional<Shown> shown = ShowWindowRun(kolvar, source, L"KolvarWindow");
+    if (!shown) return std::nullopt;
+    return shown->ms;
+  };
+  const std::string shortRecord = Utf8(folder) + "\r\n";
+  if (!run(shortRecord)) return 1;  // warm-up
+  for (const std::size_t kilobytes : {std::size_t{1}, std::size_t{1024}, std::size_t{65536}}) {
+    // A folder and then no line end at all: the whole bound is read before the reading gives up.
+    std::string large = "C:\\VELK_CD";
+    large.resize(kilobytes * 1024, 'A');
+    const std::string name =
+        "start with a record of " + (kilobytes < 1024 ? std::to_string(kilobytes) + " KB"
+                                                      : std::to_string(kilobytes / 1024) + " MB");
+    Figure figure{name, "ms", "start with a short record"};
+    for (int i = 1; i <= rounds; ++i) {
+      std::optional<double> l, r;
+      if (i % 2 == 1) {
+        l = run(large);
+        r = l ? run(shortRecord) : std::nullopt;
+      } else {
+        r = run(shortRecord);
+        l = r ? run(large) : std::nullopt;
+      }
+      if (!l || !r) {
+        std::printf("%s: the window did not come up\n", name.c_str());
+        return 1;
+      }
+      figure.add(*l, *r);
+      std::printf("round %d: %s %.0f ms, short record %.0f ms\n", i, name.c_str(), *l, *r);
+      std::fflush(stdout);
+    }
+    figure.print();
+  }
+  WriteRecordBytes(shortRecord);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
 // A document opened at once against the minimal launcher.
 
 std::optional<double> ToEnd(const std::wstring& exe, const std::wstring& arguments) {
@@ -753,6 +811,7 @@ int Usage() {
       "       bench_driver stop KOLVAR SOURCE FOLDER ROUNDS\n"
       "       bench_driver slowstop KOLVAR SOURCE FOLDER HOLD-LOG ROUNDS\n"
       "       bench_driver start KOLVAR MINIMAL_WINDOW SOURCE FOLDER ROUNDS\n"
+      "       bench_driver record KOLVAR SOURCE FOLDER ROUNDS\n"
       "       bench_driver direct KOLVAR MINIMAL_LAUNCHER DOCUMENT PROGRAM ROUNDS\n");
   return 2;
 }
@@ -768,6 +827,7 @@ int wmain(int argc, wchar_t** argv) {
   if (what == L"stop" && a.size() == 3) return StopBench(a[0], a[1], a[2], rounds);
   if (what == L"slowstop" && a.size() == 4) return SlowStopBench(a[0], a[1], a[2], a[3], rounds);
   if (what == L"start" && a.size() == 4) return StartBench(a[0], a[1], a[2], a[3], rounds);
+  if (what == L"record" && a.size() == 3) return RecordBench(a[0], a[1], a[2], rounds);
   if (what == L"direct" && a.size() == 4) return DirectBench(a[0], a[1], a[2], a[3], rounds);
   return Usage();
 }

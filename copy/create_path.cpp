@@ -10,69 +10,77 @@ namespace kolvar {
 
 namespace {
 
-// Runs one step; a failure only sets error.
-template <class Step>
-void Attempt(int& error, Step step) {
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool IsLetter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+// "X:\" or "X:/": Windows reads both as the root of drive X.
+bool StartsWithDriveRoot(const std::string& path) {
+  return path.size() >= 3 && IsLetter(path[0]) && path[1] == ':' && IsSeparator(path[2]);
+}
+
+// 0 when the drive named by letter is there and ready; 68 when it is missing, 71 when it is
+// not ready, or whatever else the system answers.
+int DriveError(char letter) {
   try {
-    step();
+    return Sys().folderExists(std::string{letter, ':', '\\'}) ? 0 : err::DeviceUnavailable;
   } catch (const PlatformError& e) {
-    error = e.number();
+    return e.number();
   }
 }
 
-bool StartsWithDriveRoot(const std::string& path) {
-  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-         path[2] == '\\';
+// Makes one level, given by its full path; 0 when it is a folder afterwards, whether made
+// now or there before.
+int MakeLevel(const std::string& level) {
+  try {
+    Sys().makeFolder(level);
+  } catch (const PlatformError& e) {
+    if (e.number() != err::PathFileAccess) return e.number();  // 75: something is there
+  }
+  try {
+    // A plain file of that name cannot be a level of the path.
+    return Sys().folderExists(level) ? 0 : err::PathNotFound;
+  } catch (const PlatformError& e) {
+    return e.number();
+  }
 }
 
 }  // namespace
 
 int CreateFolderPath(std::string& path) {
   path = WithBackslash(path);
-  const std::string saved = Sys().currentDirectory();
-  // Each drive keeps a directory of its own: the target drive's is put back too.
-  std::string savedTarget;
-  int error = 0;
-  auto restore = [&saved, &savedTarget] {
-    int ignored = 0;
-    if (!savedTarget.empty()) Attempt(ignored, [&] { Sys().changeDirectory(savedTarget); });
-    Attempt(ignored, [&] { Sys().changeDrive(saved); });
-    Attempt(ignored, [&] { Sys().changeDirectory(saved); });
-  };
-
-  Attempt(error, [&] { Sys().changeDrive(path); });
-  // The drive change answers for a text that names no drive (\\server\share, a first letter
-  // without a drive: 68, or a drive not ready: 71). On a drive that exists, only an absolute
-  // path names the folders to make: games\x would make "es" in the root of drive G.
-  if (error == 0 && !StartsWithDriveRoot(path)) error = err::PathNotFound;
-  if (error == 0) {
-    savedTarget = Sys().currentDirectory();
-    Attempt(error, [] { Sys().changeDirectory("\\"); });
-    std::size_t last = 2;  // the backslash after the drive
-    for (;;) {
-      auto pos = path.find('\\', last + 1);
-      if (pos == std::string::npos) {
-        restore();
-        return 0;
-      }
-      const std::string segment = path.substr(last + 1, pos - last - 1);
-      // No folder name holds a colon; "D:" or "D:x" here would name a place on some drive
-      // (made there, entered there) instead of the next level of this path.
-      if (segment.find(':') != std::string::npos) {
-        error = err::BadFileName;
-        break;
-      }
-      error = 0;
-      Attempt(error, [&] { Sys().makeFolder(segment); });
-      if (error != 0 && error != err::PathFileAccess) break;  // 75: it exists already
-      error = 0;
-      Attempt(error, [&] { Sys().changeDirectory(segment); });
-      if (error != 0) break;
-      last = pos;
-    }
+  // A text that names no drive root answers with its first letter's drive, when that is not
+  // usable (\\server\share, a letter without a drive: 68; a drive not ready: 71); otherwise
+  // only an absolute path names the folders to make.
+  if (!StartsWithDriveRoot(path)) {
+    if (!IsLetter(path[0])) return err::DeviceUnavailable;
+    const int error = DriveError(path[0]);
+    return error != 0 ? error : err::PathNotFound;
   }
-  restore();
-  return error;
+  if (const int error = DriveError(path[0]); error != 0) return error;
+
+  // Each level is made by its full path: the current directory never changes, so no level
+  // is ever too deep to be entered, and the path stays what Windows reads, separators
+  // included. A run of separators is one separator, as Windows reads it.
+  std::string level = path.substr(0, 2);
+  std::size_t start = 3;
+  while (start < path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    const std::string segment = path.substr(start, end - start);
+    start = end + 1;
+    if (segment.empty()) continue;
+    // No folder name holds a colon; "D:" or "D:x" here would name a place on some drive
+    // instead of the next level of this path.
+    if (segment.find(':') != std::string::npos) return err::BadFileName;
+    level += "\\" + segment;
+    if (const int error = MakeLevel(level); error != 0) return error;
+  }
+  return 0;
 }
 
 }  // namespace kolvar

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "copy/copy_engine.h"
 #include "launch/context.h"
 #include "launch/text.h"
 #include "platform/errors.h"
@@ -80,18 +81,43 @@ bool Select(DriveList& drives, DirList& folders, const std::string& drive,
   }
 }
 
-// Writes the record at path through a temporary file that replaces the record only once it is
-// complete, so a failure never leaves an empty record.
+// Names tried before a clash counts as a failure, as for the copy's temporary file.
+constexpr int kNameAttempts = 64;
+
+// Writes folder as a new file beside path, under a name no other file has, and returns its
+// name. A name that is taken (a user's file, a link, another launcher's record on its way) is
+// never opened: another one is drawn. A file that could not be written whole is gone.
+std::string WriteTemporaryRecord(const std::string& path, const std::string& folder) {
+  const std::size_t slash = path.find_last_of('\\');
+  const std::string beside = path.substr(0, slash + 1);
+  const std::string name = path.substr(slash + 1);
+  static std::uint64_t drawn = 0;
+  // Two launchers started in the same tick draw the same names; CREATE_NEW sorts them out.
+  const std::uint64_t start = Sys().tickCount() * 0x9E3779B97F4A7C15ull + (++drawn << 40);
+  for (int attempt = 1;; ++attempt) {
+    const std::string temporary =
+        beside + TemporaryName(name, start + static_cast<std::uint64_t>(attempt));
+    try {
+      Sys().writeNewTextLine(temporary, folder);
+      return temporary;
+    } catch (const PlatformError& e) {
+      if (e.number() != err::PathFileAccess || attempt == kNameAttempts) throw;
+    }
+  }
+}
+
+// Writes the record at path through a temporary file of its own that replaces the record only
+// once it is complete, so a failure never leaves an empty record, and nothing but the record
+// and that file is ever written.
 void WriteRecordAt(const std::string& path, const std::string& folder) {
-  const std::string temporary = path + ".new";
+  const std::string temporary = WriteTemporaryRecord(path, folder);
   try {
-    Sys().writeTextLine(temporary, folder);
     Sys().replaceFile(temporary, path);
   } catch (const PlatformError&) {
     try {
       Sys().deleteFile(temporary);
     } catch (const PlatformError&) {
-      // Nothing was written.
+      // It went with the failure, or cannot go: either way it is this launcher's own file.
     }
     throw;
   }

@@ -50,6 +50,17 @@ class NewFile : public BinaryFile {
   virtual void discard() = 0;
 };
 
+// The longest current directory Windows takes, in characters without a trailing backslash:
+// MAX_PATH (260) holds it, the backslash Windows adds and the terminating zero. It holds
+// whatever the long-path setting: CreateProcess fails under a longer one.
+inline constexpr std::size_t kMaxCurrentDirectory = 260 - 2;
+// The longest path Windows allows, in characters (UTF-16 units).
+inline constexpr std::size_t kMaxPathCharacters = 32767;
+// Enough bytes for a line of kMaxPathCharacters characters in a text file, whatever its
+// encoding (at most 3 bytes a UTF-16 unit in UTF-8 or any code page), behind a UTF-8
+// byte-order mark, with its CR LF.
+inline constexpr std::size_t kMaxLineBytes = 3 + 3 * kMaxPathCharacters + 2;
+
 class Os {
  public:
   virtual ~Os() = default;
@@ -82,10 +93,14 @@ class Os {
   // Text files: 8-bit text in the system code page on disk, UTF-8 here.
   // Opens the file, reads count characters (fewer at the end of the file), closes it.
   virtual std::string readText(const std::string& path, std::size_t count) = 0;
-  // Opens the file, reads its first line without CR LF, closes it; 62 when it has none.
+  // Opens the file, reads its first line without CR LF, closes it; 62 when it has none. At
+  // most kMaxLineBytes bytes are read: a line that has not ended within them counts as no line
+  // (62), so a file of any size is read in a bounded time.
   virtual std::string readTextLine(const std::string& path) = 0;
-  // Creates or empties the file, writes line + CR LF, closes it.
-  virtual void writeTextLine(const std::string& path, const std::string& line) = 0;
+  // Creates path as a new file, as createNew does (75 when a file, folder or link of that name
+  // is there; it is neither opened nor followed), writes line + CR LF and closes it. A file
+  // that could not be written whole is removed.
+  virtual void writeNewTextLine(const std::string& path, const std::string& line) = 0;
 
   virtual std::unique_ptr<BinaryFile> openRead(const std::string& path) = 0;
   // Creates the file or empties an existing one.
@@ -99,9 +114,14 @@ class Os {
   virtual std::unique_ptr<NewFile> createNew(const std::string& path) = 0;
 
   // Creates one folder (relative to the current directory unless absolute); 75 when it exists.
+  // An absolute path may be as long as Windows allows any path (32,767 characters).
   virtual void makeFolder(const std::string& path) = 0;
+  // True when a folder of exactly this name is there; false when nothing or a file is. Fails
+  // when the system cannot tell (71 for a drive that is not ready).
+  virtual bool folderExists(const std::string& path) = 0;
   // Sets the current directory of the drive the path names (or of the current drive)
-  // without switching drives; "\" is the root of the current drive.
+  // without switching drives; "\" is the root of the current drive. A folder whose full path
+  // is longer than kMaxCurrentDirectory characters is refused with 52, as Windows refuses it.
   virtual void changeDirectory(const std::string& path) = 0;
   // Makes the drive named by the first letter of text current; 68 when it is unavailable,
   // 71 when it is not ready.

@@ -89,7 +89,7 @@ TEST_F(OsContract, LocalAppDataFolder) {
 TEST_F(OsContract, LastWriteTime) {
   world->makeFile(at("OLD.LOG"), "old");
   const std::int64_t old = os.lastWriteTime(at("OLD.LOG"));
-  os.writeTextLine(at("NEW.LOG"), "new");
+  os.writeNewTextLine(at("NEW.LOG"), "new");
   const std::int64_t written = os.lastWriteTime(at("NEW.LOG"));
   EXPECT_GE(written, old);
   // A file moved into place keeps the time it was written.
@@ -103,18 +103,58 @@ TEST_F(OsContract, LastWriteTime) {
 
 TEST_F(OsContract, TextLineRoundTrip) {
   const std::string path = at("LINE.TXT");
-  os.writeTextLine(path, "C:\\VELK_CD");
+  os.writeNewTextLine(path, "C:\\VELK_CD");
   EXPECT_EQ(world->content(path), "C:\\VELK_CD\r\n");
   EXPECT_EQ(os.readTextLine(path), "C:\\VELK_CD");
 
-  // Rewriting empties the file first.
-  os.writeTextLine(path, "D:");
-  EXPECT_EQ(world->content(path), "D:\r\n");
-
   // Whatever the code page, a folder name comes back as it was written.
+  int n = 0;
   for (const std::string line : {"C:\\Árvíztűrő tükörfúrógép", "C:\\Ωμέγα\\文件"}) {
-    os.writeTextLine(path, line);
-    EXPECT_EQ(os.readTextLine(path), line);
+    const std::string other = at("LINE" + std::to_string(++n) + ".TXT");
+    os.writeNewTextLine(other, line);
+    EXPECT_EQ(os.readTextLine(other), line);
+  }
+}
+
+// A text line goes only into a new file: a name that is taken, by a file of any attributes or
+// a folder, is never opened (75) and what is there stays as it was.
+TEST_F(OsContract, TextLineNeverTakesAnotherFilesPlace) {
+  world->makeFile(at("USER.LOG"), "mine");
+  world->makeFile(at("HIDDEN.LOG"), "mine too", /*hidden=*/true);
+  world->makeFolder(at("FOLDER.LOG"));
+  for (const std::string name : {"USER.LOG", "HIDDEN.LOG", "FOLDER.LOG"}) {
+    EXPECT_EQ(ErrorOf([&] { os.writeNewTextLine(at(name), "C:\\X"); }), err::PathFileAccess)
+        << name;
+  }
+  EXPECT_EQ(world->content(at("USER.LOG")), "mine");
+  EXPECT_EQ(world->content(at("HIDDEN.LOG")), "mine too");
+  EXPECT_TRUE(world->isFolder(at("FOLDER.LOG")));
+  EXPECT_EQ(ErrorOf([&] { os.writeNewTextLine(at("NOPE\\NEW.LOG"), "C:\\X"); }), err::PathNotFound);
+  EXPECT_FALSE(world->exists(at("NOPE")));
+}
+
+// The first line is looked for in at most kMaxLineBytes bytes, whatever the file's size: a line
+// of the longest path in any encoding fits, and a file without a line end there has no line.
+TEST_F(OsContract, ReadTextLineStopsAtItsBound) {
+  const std::string longest(kMaxLineBytes - 1, 'A');  // its CR is the last byte of the bound
+  const std::string big(4 * 1024 * 1024, 'B');
+  const struct {
+    std::string name;
+    std::string bytes;
+    int error;
+    std::string line;
+  } cases[] = {
+      {"AT.LOG", longest + "\r\n" + big, 0, longest},
+      {"LAST.LOG", longest, 0, longest},  // the file ends within the bound: its last line
+      {"PAST.LOG", longest + "A\r\n", err::PastEndOfFile, ""},
+      {"HUGE.LOG", big, err::PastEndOfFile, ""},
+      {"SHORT.LOG", "C:\\GAMES\r\n" + big, 0, "C:\\GAMES"},
+  };
+  for (const auto& c : cases) {
+    world->makeFile(at(c.name), c.bytes);
+    std::string line;
+    EXPECT_EQ(ErrorOf([&] { line = os.readTextLine(at(c.name)); }), c.error) << c.name;
+    EXPECT_TRUE(line == c.line) << c.name << ": " << line.size() << " bytes";
   }
 }
 
@@ -320,6 +360,73 @@ TEST_F(OsContract, ChangeDirectoryOnTheCurrentDrive) {
   EXPECT_EQ(ErrorOf([&] { os.changeDirectory(drive(world->missingDrive()) + "\\X"); }),
             err::PathNotFound);
   EXPECT_EQ(os.currentDirectory(), root);
+}
+
+// Folders deeper than any current directory: made, found and written into by their full
+// paths; refused as the current directory, as Windows refuses them, with nothing changed.
+TEST_F(OsContract, DeepFoldersByFullPathNeverAsCurrentDirectory) {
+  ASSERT_LT(root.size() + 1, kMaxCurrentDirectory);
+  const std::string fits = at(std::string(kMaxCurrentDirectory - root.size() - 1, 'F'));
+  const std::string over = fits + "X";
+  std::string deep = root;
+  while (deep.size() < 600) {
+    deep += '\\';  // appended apart: GCC 12 warns (-Wrestrict) on "x" + string
+    deep += std::string(50, 'D');
+    EXPECT_EQ(ErrorOf([&] { os.makeFolder(deep); }), 0) << deep.size();
+  }
+  for (const std::string& folder : {fits, over}) os.makeFolder(folder);
+  EXPECT_TRUE(os.folderExists(deep));
+  EXPECT_TRUE(os.folderExists(over));
+
+  os.changeDirectory(fits);
+  EXPECT_EQ(os.currentDirectory(), fits);
+  os.changeDirectory(root);
+  for (const std::string& folder : {over, over + "\\", deep}) {
+    EXPECT_EQ(ErrorOf([&] { os.changeDirectory(folder); }), err::BadFileName) << folder.size();
+    EXPECT_EQ(os.currentDirectory(), root);
+  }
+
+  // A file's whole life in the deep folder.
+  const std::string file = deep + "\\A.TMP";
+  {
+    auto made = os.createNew(file);
+    made->write("deep", 4);
+    made->keep();
+    made->close();
+  }
+  EXPECT_TRUE(os.pathExists(file));
+  EXPECT_EQ(os.fileLength(file), 4);
+  os.writeNewTextLine(deep + "\\B.LOG", deep);
+  EXPECT_EQ(os.readTextLine(deep + "\\B.LOG"), deep);
+  os.replaceFile(deep + "\\B.LOG", file);
+  EXPECT_EQ(os.readTextLine(file), deep);
+  os.deleteFile(file);
+  EXPECT_FALSE(os.pathExists(file));
+}
+
+TEST_F(OsContract, FolderExists) {
+  world->makeFolder(at("SUB"));
+  world->makeFile(at("FILE.TXT"), "");
+  const struct {
+    std::string path;
+    bool folder;
+  } cases[] = {
+      {at("SUB"), true},
+      {at("sub\\"), true},
+      {root.substr(0, 3), true},
+      {at("FILE.TXT"), false},
+      {at("NONE"), false},
+      {at("NONE\\SUB"), false},
+      {drive(world->missingDrive()) + "\\", false},
+  };
+  for (const auto& c : cases) {
+    bool folder = !c.folder;
+    EXPECT_EQ(ErrorOf([&] { folder = os.folderExists(c.path); }), 0) << c.path;
+    EXPECT_EQ(folder, c.folder) << c.path;
+  }
+  const char notReady = world->notReadyDrive();
+  if (notReady == 0) GTEST_SKIP() << "this machine has no drive without a medium";
+  EXPECT_EQ(ErrorOf([&] { os.folderExists(drive(notReady) + "\\"); }), err::DiskNotReady);
 }
 
 TEST_F(OsContract, EachDriveKeepsItsOwnDirectory) {

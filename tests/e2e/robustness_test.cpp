@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -558,6 +559,269 @@ TEST_F(Robustness, LongRememberedFolder) {
   EXPECT_EQ(*end.exitCode, kDone);
   EXPECT_EQ(ReadFileBytes(folder + L"\\A.ZIP"), "zip");
   EXPECT_EQ(ReadFileBytes(WindowsDir() + L"\\Kolvar.log"), Utf8(folder) + "\r\n");
+}
+
+// Starts a program of the Linux side (Z:\bin\...); false when it could not be started. Its end
+// and its exit code do not come through Wine: wait for what it does.
+bool StartHost(std::wstring commandLine) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &si, &pi)) {
+    return false;
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+// The Linux path of a path on drive C: of the prefix; empty when there is no prefix.
+std::wstring UnixPathOnC(const std::wstring& path) {
+  wchar_t prefix[1024];
+  const DWORD length = GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1024);
+  if (length == 0 || length >= 1024) return {};
+  std::wstring out = std::wstring(prefix, length) + L"/drive_c/" + path.substr(3);
+  for (wchar_t& c : out) c = c == L'\\' ? L'/' : c;
+  return out;
+}
+
+// Removes a file or a link to a file that is there (the link itself, not what it points at),
+// and waits until it is gone: the Linux side's rm runs on after StartHost returns.
+void RemoveTaken(const std::wstring& path) {
+  if (!Exists(path)) return;
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  const std::wstring linuxPath = UnixPathOnC(path);
+  if (linuxPath.empty() || !StartHost(L"Z:\\bin\\rm -f \"" + linuxPath + L"\""))
+    DeleteFileW(path.c_str());
+  for (DWORD waited = 0; Exists(path) && waited < kPatienceMs; waited += 20) Sleep(20);
+}
+
+// The name the record's temporary file once had, Kolvar.log.new in the Windows directory, held
+// by a user's file, a hidden file or a link to a file elsewhere: a successful copy writes the
+// record and leaves each of them, and whatever the link points at, as it was, and leaves no
+// other file behind.
+TEST_F(Robustness, RecordTemporaryNameOfTheUsersStaysTheUsers) {
+  const std::wstring taken = WindowsDir() + L"\\Kolvar.log.new";
+  const std::wstring target = L"C:\\KOLVAR-LINK-TARGET.TXT";
+  enum class Kind { File, Hidden, Link };
+  for (Kind kind : {Kind::File, Kind::Hidden, Kind::Link}) {
+    SCOPED_TRACE(kind == Kind::File ? "file" : kind == Kind::Hidden ? "hidden file" : "link");
+    CountInputs(1);
+    FreshDisc();
+    WriteBytes(target, "the link's target");  // before: a link left behind points here
+    RemoveTaken(taken);
+    if (kind == Kind::Link) {
+      const std::wstring from = UnixPathOnC(target), to = UnixPathOnC(taken);
+      if (from.empty()) GTEST_SKIP() << "no WINEPREFIX to make a link in";
+      ASSERT_TRUE(StartHost(L"Z:\\bin\\ln -s \"" + from + L"\" \"" + to + L"\""));
+      for (DWORD waited = 0; !Exists(taken) && waited < kPatienceMs; waited += 20) Sleep(20);
+      ASSERT_EQ(ReadFileBytes(taken), "the link's target") << "no link made";
+    } else {
+      WriteBytes(taken, "the user's own");
+      if (kind == Kind::Hidden) SetFileAttributesW(taken.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    }
+    const std::string before = ReadFileBytes(taken);
+    const std::vector<std::wstring> names = NamesIn(WindowsDir());
+    WriteBytes(L"D:\\DOCS\\A.ZIP", "zip");
+    WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP {C}"}));
+
+    auto run = Run(L"D:\\DOCS\\A.ZIP");
+    auto window = OpenCopyWindow(run);
+    ASSERT_TRUE(window) << "the launcher window did not come up";
+    CopyInto(*window, L"E:\\SAVE");
+    Ending end = run.WaitForEnd();
+    ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+    ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+    EXPECT_EQ(*end.exitCode, kDone);
+    EXPECT_EQ(ReadFileBytes(L"E:\\SAVE\\A.ZIP"), "zip");
+    EXPECT_EQ(ReadFileBytes(WindowsDir() + L"\\Kolvar.log"), "E:\\SAVE\r\n");
+    EXPECT_EQ(ReadFileBytes(taken), before);
+    EXPECT_EQ(ReadFileBytes(target), "the link's target");
+    if (kind == Kind::Hidden) {
+      EXPECT_NE(GetFileAttributesW(taken.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    }
+    std::vector<std::wstring> expected = names;
+    if (std::find(expected.begin(), expected.end(), L"Kolvar.log") == expected.end()) {
+      expected.push_back(L"Kolvar.log");
+      std::sort(expected.begin(), expected.end());
+    }
+    std::vector<std::wstring> after = NamesIn(WindowsDir());
+    std::sort(after.begin(), after.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected);
+  }
+  RemoveTaken(taken);
+  DeleteFileW(target.c_str());
+}
+
+// A folder of exactly `length` characters on E:, levels of up to 100 characters.
+std::wstring DeepFolder(size_t length) {
+  std::wstring folder = L"E:\\DEEP";
+  for (wchar_t letter = L'A'; folder.size() < length; letter = letter == L'Z' ? L'A' : letter + 1) {
+    folder += L"\\" + std::wstring(std::min<size_t>(100, length - folder.size() - 1), letter);
+  }
+  return folder;
+}
+
+// The form of a path that the file calls take at any length.
+std::wstring Long(const std::wstring& path) {
+  return L"\\\\?\\" + path;
+}
+
+// Every folder below `folder`, by full path, as far down as the system can reach.
+void FoldersBelow(const std::wstring& folder, std::vector<std::wstring>& out) {
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(Long(folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L".." || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      continue;
+    out.push_back(folder + L"\\" + name);
+    FoldersBelow(out.back(), out);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+// Folders far deeper than any current directory can be (Windows refuses one of MAX_PATH or
+// more): each level is made by its full path. The folder text comes from the folder list or
+// the record in use (the field takes 63 characters from the keyboard); here it is put into the
+// field directly, with the first half of its levels already there. Up to the length this
+// machine's file system can hold, the copy lands; beyond it, it is reported and the window
+// comes back. Nothing hangs, and no folder is made that the text does not name.
+TEST_F(Robustness, DeepFoldersAreMadeByTheirFullPaths) {
+  for (size_t length : {size_t{300}, size_t{600}, size_t{1000}, size_t{32000}}) {
+    SCOPED_TRACE("folder of " + std::to_string(length) + " characters");
+    CountInputs(1);
+    FreshDisc();
+    const std::wstring folder = DeepFolder(length);
+    ASSERT_EQ(folder.size(), length);
+    std::vector<std::wstring> levels;
+    for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos;
+         at = folder.find(L'\\', at + 1)) {
+      levels.push_back(folder.substr(0, at));
+    }
+    levels.push_back(folder);
+    for (size_t i = 0; i < levels.size() / 2; ++i)
+      CreateDirectoryW(Long(levels[i]).c_str(), nullptr);
+    WriteBytes(L"D:\\DOCS\\A.ZIP", "zip");
+    WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP {C}"}));
+
+    auto run = Run(L"D:\\DOCS\\A.ZIP");
+    auto window = OpenCopyWindow(run);
+    ASSERT_TRUE(window) << "the launcher window did not come up";
+    SendMessageW(window->txtCopy, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    ASSERT_EQ(WindowDriver::TextOf(window->txtCopy).size(), length);
+    WindowDriver::PressEnter(window->txtCopy);
+    Ending end = run.WaitForEnd();
+    const bool landed = !end.box;
+    if (end.box) {
+      // Reported as a folder that cannot be made, with the controls back.
+      EXPECT_EQ(Utf8(end.box->title), "Hiba!") << Describe(*end.box);
+      run.Answer(*end.box, IDOK);
+      WaitUntilGone(end.box->window);
+      std::cout << "[ deep     ] " << length << " characters: " << Describe(*end.box) << std::endl;
+      for (DWORD waited = 0; !IsWindowEnabled(window->btnCopy) && waited < kPatienceMs;
+           waited += 20)
+        Sleep(20);
+      EXPECT_TRUE(IsWindowEnabled(window->btnCopy)) << "the controls did not come back";
+      window->ClickCloseBox();
+      end = run.WaitForEnd();
+      ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+    }
+    ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+    EXPECT_EQ(*end.exitCode, kDone);
+    std::cout << "[ deep     ] " << length << " characters: " << (landed ? "copied" : "reported")
+              << std::endl;
+    if (length <= 1000) {
+      EXPECT_TRUE(landed) << "a folder this file system holds was refused";
+    }
+    if (landed) {
+      EXPECT_EQ(ReadFileBytes(Long(folder + L"\\A.ZIP")), "zip");
+      EXPECT_TRUE(ReadFileBytes(WindowsDir() + L"\\Kolvar.log") == Utf8(folder) + "\r\n");
+    } else {
+      EXPECT_FALSE(Exists(WindowsDir() + L"\\Kolvar.log"));
+    }
+    std::vector<std::wstring> made;
+    FoldersBelow(L"E:", made);
+    ASSERT_FALSE(made.empty());
+    for (const std::wstring& path : made) {
+      EXPECT_NE(std::find(levels.begin(), levels.end(), path), levels.end())
+          << "made " << Utf8(path.substr(0, 200)) << "... (" << path.size() << " characters)";
+    }
+    if (landed) {
+      EXPECT_EQ(made.size(), levels.size());
+    }
+  }
+}
+
+// A remembered folder deeper than any current directory (613 characters), shown by the folder
+// list and copied into with Enter, as a user who opened it in the list would.
+TEST_F(Robustness, RememberedDeepFolderIsCopiedInto) {
+  CountInputs(1);
+  const std::wstring folder = DeepFolder(613);
+  ASSERT_TRUE(CreateDirectoryW(Long(L"E:\\DEEP").c_str(), nullptr));
+  for (size_t at = folder.find(L'\\', 8); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+    CreateDirectoryW(Long(folder.substr(0, at)).c_str(), nullptr);
+  ASSERT_TRUE(CreateDirectoryW(Long(folder).c_str(), nullptr));
+  WriteBytes(WindowsDir() + L"\\Kolvar.log", Utf8(folder) + "\r\n");
+  WriteBytes(L"D:\\DOCS\\A.ZIP", "zip");
+  WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP {C}"}));
+  auto run = Run(L"D:\\DOCS\\A.ZIP");
+  auto window = OpenCopyWindow(run);
+  ASSERT_TRUE(window) << "the launcher window did not come up";
+  EXPECT_EQ(WindowDriver::TextOf(window->txtCopy), folder);
+  WindowDriver::PressEnter(window->txtCopy);
+  Ending end = run.WaitForEnd();
+  ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+  ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+  EXPECT_EQ(*end.exitCode, kDone);
+  EXPECT_EQ(ReadFileBytes(Long(folder + L"\\A.ZIP")), "zip");
+  EXPECT_TRUE(ReadFileBytes(WindowsDir() + L"\\Kolvar.log") == Utf8(folder) + "\r\n");
+}
+
+// The start with "[path]" into a deep folder: the folder is made and handed to the program
+// whole, which starts in the disc file's folder as always; a folder too long to pass on in a
+// command line is reported and nothing is started.
+TEST_F(Robustness, StartIntoADeepFolder) {
+  for (size_t length : {size_t{600}, size_t{32000}}) {
+    SCOPED_TRACE("folder of " + std::to_string(length) + " characters");
+    CountInputs(1);
+    FreshDisc();
+    LayOutArchive("{CT}");
+    const std::wstring folder = DeepFolder(length);
+    auto run = Run(L"D:\\DEMO\\GAME.ZIP");
+    auto window = OpenCopyWindow(run);
+    ASSERT_TRUE(window) << "the launcher window did not come up";
+    SendMessageW(window->txtCopy, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    WindowDriver::Click(window->btnStart);
+    Ending end = run.WaitForEnd();
+    if (length == 600) {
+      ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+      ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+      EXPECT_EQ(*end.exitCode, kDone);
+      auto runs = ProbeRuns();
+      ASSERT_EQ(runs.size(), 1u);
+      EXPECT_TRUE(runs[0].commandLine ==
+                  L"D:\\TOOLS\\UNZIP.EXE D:\\DEMO\\GAME.ZIP  " + folder + L" ")
+          << Utf8(runs[0].commandLine.substr(0, 300));
+      EXPECT_EQ(Utf8(runs[0].currentDir), "D:\\DEMO");
+      EXPECT_TRUE(FolderExists(Long(folder)));
+      continue;
+    }
+    // Too long for this file system, or for a command line: a report, never a hang.
+    ASSERT_TRUE(end.box) << "no report";
+    std::cout << "[ deep     ] start into " << length << " characters: " << Utf8(end.box->title)
+              << " | " << Utf8(end.box->text) << std::endl;
+    run.Answer(*end.box, IDOK);
+    WaitUntilGone(end.box->window);
+    if (Utf8(end.box->title) == "Hiba!") window->ClickCloseBox();  // the controls came back
+    end = run.WaitForEnd();
+    ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+    ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+    EXPECT_TRUE(ProbeRuns().empty());
+  }
 }
 
 }  // namespace

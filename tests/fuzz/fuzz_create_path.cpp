@@ -1,8 +1,9 @@
 // CreateFolderPath on any text, on a simulated machine with drives C and D (and E, not
 // ready), some folders and a file: it returns 0 or a known error number, leaves the current
 // drive and every drive's current directory as they were, creates nothing unless the text is
-// an absolute path (any other text gets the drive change's number, or 76 on a drive that
-// exists), and on success the folder exists.
+// an absolute path ("X:\" or "X:/"; any other text gets its first letter's drive's number, or
+// 76 on a drive that exists), and on success the folder exists. Texts run to 40,000 bytes, past
+// the longest path Windows allows.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace {
 bool StartsWithDriveRoot(const std::string& text) {
   const unsigned char first = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
   const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  return text.size() >= 3 && letter && text[1] == ':' && text[2] == '\\';
+  return text.size() >= 3 && letter && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
 }
 
 bool IsKnownNumber(int n) {
@@ -31,7 +32,7 @@ bool IsKnownNumber(int n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 512) return 0;  // longer texts add nothing to the walk
+  if (size > 40000) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
 
   kolvar::sim::SimMachine m;

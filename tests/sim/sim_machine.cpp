@@ -22,6 +22,14 @@ bool HasUtf8Mark(const std::string& data) {
   return data.rfind("\xEF\xBB\xBF", 0) == 0;
 }
 
+// Characters of a UTF-8 text, as UTF-16 units counted by Windows (close enough: a character
+// outside the basic plane counts once).
+std::size_t Characters(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 char DriveLetterOf(const std::string& fullPath) {
   return fullPath.empty() ? 0 : fullPath[0];
 }
@@ -265,7 +273,10 @@ const SimMachine::Drive* SimMachine::drive(char letter) const {
   return it == drives_.end() ? nullptr : &it->second;
 }
 
-std::string SimMachine::full(const std::string& path) const {
+std::string SimMachine::full(const std::string& given) const {
+  // Windows reads "/" as "\\" in every path it is given.
+  std::string path = given;
+  std::replace(path.begin(), path.end(), '/', '\\');
   // Network paths are not part of this machine: as on Windows, no such path exists.
   if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') Raise(err::PathNotFound);
   char letter = current_;
@@ -315,6 +326,18 @@ void SimMachine::requireReadyDrive(const std::string& fullPath) const {
   const Drive* d = drive(DriveLetterOf(fullPath));
   if (!d) Raise(err::PathNotFound);
   if (d->state == DriveState::NotReady) Raise(err::DiskNotReady);
+}
+
+void SimMachine::requireNameableLength(const std::string& fullPath) {
+  if (Characters(fullPath) > kMaxPathCharacters - 1) Raise(err::BadFileName);
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = fullPath.find('\\', start);
+    const std::string name = fullPath.substr(start, end == std::string::npos ? end : end - start);
+    if (Characters(name) > 255) Raise(err::BadFileName);
+    if (end == std::string::npos) return;
+    start = end + 1;
+  }
 }
 
 SimMachine::Node& SimMachine::writableFile(const std::string& path) {
@@ -463,14 +486,25 @@ std::string SimMachine::readTextLine(const std::string& path) {
   const Node* n = node(f);
   if (!n) Raise(err::FileNotFound);
   if (n->folder) Raise(err::PermissionDenied);
-  const std::string text = HasUtf8Mark(n->data) ? n->data.substr(3) : n->data;
+  // As on Windows, only the first kMaxLineBytes bytes are read.
+  const std::string read = n->data.substr(0, kMaxLineBytes);
+  const std::string text = HasUtf8Mark(read) ? read.substr(3) : read;
   if (text.empty()) Raise(err::PastEndOfFile);
-  return text.substr(0, text.find_first_of("\r\n"));
+  const std::size_t end = text.find_first_of("\r\n");
+  if (end == std::string::npos && read.size() == kMaxLineBytes) Raise(err::PastEndOfFile);
+  return text.substr(0, end);
 }
 
-void SimMachine::writeTextLine(const std::string& path, const std::string& line) {
-  check("writeTextLine", path);
-  writableFile(path).data = line + "\r\n";
+void SimMachine::writeNewTextLine(const std::string& path, const std::string& line) {
+  check("writeNewTextLine", path);
+  std::string f = full(path);
+  requireReadyDrive(f);
+  requireNameableLength(f);
+  const Node* parent = node(parentOf(f));
+  if (!parent || !parent->folder) Raise(err::PathNotFound);
+  if (node(f)) Raise(err::PathFileAccess);
+  nodes_[key(f)] = Node{f, false, false, false, line + "\r\n"};
+  nodes_[key(f)].written = nextWriteTime();
 }
 
 std::unique_ptr<BinaryFile> SimMachine::openRead(const std::string& path) {
@@ -532,6 +566,7 @@ std::unique_ptr<NewFile> SimMachine::createNew(const std::string& path) {
   const Node* parent = node(parentOf(f));
   if (!parent || !parent->folder) Raise(err::PathNotFound);
   if (node(f)) Raise(err::PathFileAccess);
+  requireNameableLength(f);
   nodes_[key(f)] = Node{f, false, false, false, ""};
   return std::make_unique<SimFile>(*this, f, /*marked=*/true);
 }
@@ -544,7 +579,23 @@ void SimMachine::makeFolder(const std::string& path) {
   if (node(f)) Raise(err::PathFileAccess);
   const Node* parent = node(parentOf(f));
   if (!parent || !parent->folder) Raise(err::PathNotFound);
+  requireNameableLength(f);
   nodes_[key(f)] = Node{f, true, false, false, ""};
+}
+
+bool SimMachine::folderExists(const std::string& path) {
+  check("folderExists", path);
+  std::string f;
+  try {
+    f = full(path);
+  } catch (const PlatformError&) {
+    return false;
+  }
+  const Drive* d = drive(DriveLetterOf(f));
+  if (!d) return false;
+  if (d->state == DriveState::NotReady) Raise(err::DiskNotReady);
+  const Node* n = node(f);
+  return n && n->folder;
 }
 
 void SimMachine::changeDirectory(const std::string& path) {
@@ -554,6 +605,9 @@ void SimMachine::changeDirectory(const std::string& path) {
   requireReadyDrive(f);
   const Node* n = node(f);
   if (!n || !n->folder) Raise(err::PathNotFound);
+  // Windows refuses a current directory longer than MAX_PATH holds, on any drive.
+  if (Characters(n->path) - (n->path.back() == '\\' ? 1 : 0) > kMaxCurrentDirectory)
+    Raise(err::BadFileName);
   drives_.at(DriveLetterOf(f)).directory = n->path;
 }
 

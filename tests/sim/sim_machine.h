@@ -115,13 +115,14 @@ class SimMachine : public Os, public Toolkit {
   bool pathExists(const std::string& path) override;
   std::string readText(const std::string& path, std::size_t count) override;
   std::string readTextLine(const std::string& path) override;
-  void writeTextLine(const std::string& path, const std::string& line) override;
+  void writeNewTextLine(const std::string& path, const std::string& line) override;
   std::unique_ptr<BinaryFile> openRead(const std::string& path) override;
   std::unique_ptr<BinaryFile> openWrite(const std::string& path) override;
   void deleteFile(const std::string& path) override;
   void replaceFile(const std::string& from, const std::string& to) override;
   std::unique_ptr<NewFile> createNew(const std::string& path) override;
   void makeFolder(const std::string& path) override;
+  bool folderExists(const std::string& path) override;
   void changeDirectory(const std::string& path) override;
   void changeDrive(const std::string& text) override;
   std::string currentDirectory() override;
@@ -159,7 +160,7 @@ class SimMachine : public Os, public Toolkit {
   };
   // Full path of path: drive letter upper case, as stored case where it exists.
   // Throws 76 (drive missing) or 71 (drive not ready) when resolve needs the drive.
-  std::string full(const std::string& path) const;
+  std::string full(const std::string& given) const;
   Node* node(const std::string& fullPath);
   const Node* node(const std::string& fullPath) const;
   const Drive* drive(char letter) const;
@@ -173,6 +174,8 @@ class SimMachine : public Os, public Toolkit {
   static std::string key(const std::string& fullPath);
   static std::string parentOf(const std::string& fullPath);
   void requireReadyDrive(const std::string& fullPath) const;
+  // 52 for a path Windows cannot name: over 32,767 characters, or a name over 255.
+  static void requireNameableLength(const std::string& fullPath);
   Node& writableFile(const std::string& path);
 
   struct Fault {

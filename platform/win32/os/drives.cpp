@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/win32/base/text_convert.h"
 #include "platform/win32/base/win32_error.h"
+#include "platform/win32/os/long_path.h"
 #include "platform/win32/os/win32_os.h"
 
 namespace kolvar::win32 {
@@ -62,6 +63,21 @@ std::wstring RememberedDirectory(wchar_t drive) {
 
 void Remember(wchar_t drive, const std::wstring& directory) {
   SetEnvironmentVariableW(VariableName(drive).c_str(), directory.c_str());
+}
+
+// Windows refuses a current directory longer than MAX_PATH holds; Wine 8 takes it and
+// overwrites the process's own parameters (its command line and image path) with it, so the
+// length is checked here, before any call.
+void RequireCurrentLength(const std::wstring& directory) {
+  const bool backslashLast = !directory.empty() && directory.back() == L'\\';
+  if (directory.size() - (backslashLast ? 1 : 0) > kMaxCurrentDirectory) {
+    RaiseWin32(ERROR_FILENAME_EXCED_RANGE);
+  }
+}
+
+void SetCurrent(const std::wstring& directory) {
+  RequireCurrentLength(directory);
+  if (!SetCurrentDirectoryW(directory.c_str())) RaiseLastError();
 }
 
 // missingNumber when the drive does not exist, 71 when it has no readable medium.
@@ -123,10 +139,13 @@ void Win32Os::changeDrive(const std::string& text) {
   if (currentDrive != L'\0') Remember(currentDrive, current);
 
   std::wstring target = RememberedDirectory(drive);
-  if (!SetCurrentDirectoryW(target.c_str())) {
-    // The remembered folder has gone (deleted meanwhile): the drive's root is what is left.
+  try {
+    SetCurrent(target);
+  } catch (const PlatformError&) {
+    // The remembered folder has gone (deleted meanwhile), or was set by another program at a
+    // length this process refuses: the drive's root is what is left.
     target = RootOf(drive);
-    if (!SetCurrentDirectoryW(target.c_str())) RaiseLastError();
+    SetCurrent(target);
   }
   Remember(drive, target);
 }
@@ -141,12 +160,14 @@ void Win32Os::changeDirectory(const std::string& path) {
   // Resolves "\", "D:", "D:sub" and relative paths the way the system does, through the
   // current directory and the "=X:" variables.
   const std::wstring full = FullPath(wide);
-  const DWORD attributes = GetFileAttributesW(full.c_str());
+  const DWORD attributes = GetFileAttributesW(FileCallPath(Narrow(full)).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const int number = ErrorNumberFor(GetLastError());
     Raise(number == err::DiskNotReady ? number : err::PathNotFound);
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) Raise(err::PathNotFound);
+  // Refused on any drive: another drive's directory becomes current when that drive does.
+  RequireCurrentLength(full);
 
   const wchar_t target = DriveOf(full);
   const wchar_t currentDrive = DriveOf(CurrentDirectoryW());
@@ -154,7 +175,7 @@ void Win32Os::changeDirectory(const std::string& path) {
     Remember(target, full);
     return;
   }
-  if (!SetCurrentDirectoryW(full.c_str())) RaiseLastError();
+  SetCurrent(full);
   if (target != L'\0') Remember(target, CurrentDirectoryW());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/win32/base/unique_handle.h"
 #include "platform/win32/base/win32_error.h"
 #include "platform/win32/os/binary_files.h"
+#include "platform/win32/os/long_path.h"
 #include "platform/win32/os/win32_os.h"
 
 namespace kolvar::win32 {
@@ -25,7 +26,7 @@ constexpr std::size_t kUtf8BomSize = 3;
 constexpr std::size_t kMaxChunk = 1u << 30;
 
 UniqueHandle OpenFile(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
-  UniqueHandle file(CreateFileW(Widen(path).c_str(), access, share, nullptr, disposition,
+  UniqueHandle file(CreateFileW(FileCallPath(path).c_str(), access, share, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) RaiseLastError();
   return file;
@@ -147,7 +148,7 @@ std::string Win32Os::firstMatch(const std::string& path) {
 
 bool Win32Os::pathExists(const std::string& path) {
   if (path.find_first_of("*?") != std::string::npos) return false;
-  if (GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  if (GetFileAttributesW(FileCallPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   const DWORD code = GetLastError();
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -170,7 +171,7 @@ bool Win32Os::pathExists(const std::string& path) {
 
 std::int64_t Win32Os::fileLength(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) {
+  if (!GetFileAttributesExW(FileCallPath(path).c_str(), GetFileExInfoStandard, &data)) {
     RaiseLastError();
   }
   // A folder has no length of its own: there is no file of that name.
@@ -188,24 +189,63 @@ std::string Win32Os::readText(const std::string& path, std::size_t count) {
 std::string Win32Os::readTextLine(const std::string& path) {
   UniqueHandle file =
       OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  // Read in pieces up to the line's end, searching only the piece just read: the time grows
+  // with the line, never with the file, and no line is longer than kMaxLineBytes.
   std::string bytes;
-  char buffer[512];
-  for (;;) {
-    const std::size_t got = ReadSome(file.get(), buffer, sizeof buffer);
+  std::size_t end = std::string::npos;
+  char buffer[16384];
+  while (end == std::string::npos && bytes.size() < kMaxLineBytes) {
+    const std::size_t want = std::min(sizeof buffer, kMaxLineBytes - bytes.size());
+    const std::size_t got = ReadSome(file.get(), buffer, want);
     if (got == 0) break;
+    const std::size_t from = bytes.size();
     bytes.append(buffer, got);
-    if (bytes.find_first_of("\r\n") != std::string::npos) break;
+    end = bytes.find_first_of("\r\n", from);
   }
   if (bytes.empty()) Raise(err::PastEndOfFile);
-  bytes.resize(std::min(bytes.size(), bytes.find_first_of("\r\n")));
+  if (end == std::string::npos) {
+    // No line ends within the bound: no line that any path could be.
+    if (bytes.size() >= kMaxLineBytes) Raise(err::PastEndOfFile);
+    end = bytes.size();  // the last line of the file, without its CR LF
+  }
+  bytes.resize(end);
   return Narrow(DecodeText(bytes));
 }
 
-void Win32Os::writeTextLine(const std::string& path, const std::string& line) {
+void Win32Os::writeNewTextLine(const std::string& path, const std::string& line) {
   const std::string bytes = EncodeText(line) + "\r\n";
-  UniqueHandle file = OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
-  WriteAll(file.get(), bytes.data(), bytes.size());
-  if (!file.reset()) RaiseLastError();
+  const std::wstring name = FileCallPath(path);
+  // CREATE_NEW never opens what is there, and a link in the name's place is not followed.
+  UniqueHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                nullptr));
+  if (!file.valid()) {
+    const DWORD code = GetLastError();
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) Raise(err::PathFileAccess);
+    RaiseWin32(code);
+  }
+  // Marked for deletion until the line is written whole: a failure, or the program dying
+  // half-way, leaves nothing behind. Where the mark is refused, the file goes by its name.
+  FILE_DISPOSITION_INFO deleteIt{TRUE};
+  const bool marked =
+      SetFileInformationByHandle(file.get(), FileDispositionInfo, &deleteIt, sizeof deleteIt);
+  try {
+    WriteAll(file.get(), bytes.data(), bytes.size());
+    FILE_DISPOSITION_INFO keepIt{FALSE};
+    if (marked &&
+        !SetFileInformationByHandle(file.get(), FileDispositionInfo, &keepIt, sizeof keepIt)) {
+      RaiseLastError();
+    }
+  } catch (const PlatformError&) {
+    file.reset();
+    if (!marked) DeleteFileW(name.c_str());
+    throw;
+  }
+  if (!file.reset()) {
+    const DWORD code = GetLastError();
+    DeleteFileW(name.c_str());
+    RaiseWin32(code);
+  }
 }
 
 std::unique_ptr<BinaryFile> Win32Os::openRead(const std::string& path) {
@@ -219,7 +259,7 @@ std::unique_ptr<BinaryFile> Win32Os::openWrite(const std::string& path) {
 }
 
 std::unique_ptr<NewFile> Win32Os::createNew(const std::string& path) {
-  const std::wstring name = Widen(path);
+  const std::wstring name = FileCallPath(path);
   // CREATE_NEW never opens what is there, and a link in the name's place is not followed.
   UniqueHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
@@ -250,12 +290,12 @@ std::unique_ptr<NewFile> Win32Os::createNew(const std::string& path) {
 }
 
 void Win32Os::deleteFile(const std::string& path) {
-  if (!DeleteFileW(Widen(path).c_str())) RaiseLastError();
+  if (!DeleteFileW(FileCallPath(path).c_str())) RaiseLastError();
 }
 
 void Win32Os::replaceFile(const std::string& from, const std::string& to) {
-  const std::wstring source = Widen(from);
-  const std::wstring target = Widen(to);
+  const std::wstring source = FileCallPath(from);
+  const std::wstring target = FileCallPath(to);
   // Windows refuses to replace a read-only file; Wine replaces it. It stays, on both.
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
@@ -277,7 +317,26 @@ void Win32Os::replaceFile(const std::string& from, const std::string& to) {
 }
 
 void Win32Os::makeFolder(const std::string& path) {
-  if (!CreateDirectoryW(Widen(path).c_str(), nullptr)) RaiseLastError();
+  if (!CreateDirectoryW(FileCallPath(path).c_str(), nullptr)) RaiseLastError();
+}
+
+bool Win32Os::folderExists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(FileCallPath(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const DWORD code = GetLastError();
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+      return false;
+    default:
+      RaiseWin32(code);
+  }
 }
 
 }  // namespace kolvar::win32

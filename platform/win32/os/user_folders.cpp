@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/win32/base/text_convert.h"
 #include "platform/win32/base/win32_error.h"
+#include "platform/win32/os/long_path.h"
 #include "platform/win32/os/win32_os.h"
 
 namespace kolvar::win32 {
@@ -46,7 +47,7 @@ std::string Win32Os::localAppDataFolder() {
 
 std::int64_t Win32Os::lastWriteTime(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) {
+  if (!GetFileAttributesExW(FileCallPath(path).c_str(), GetFileExInfoStandard, &data)) {
     RaiseLastError();
   }
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Raise(err::FileNotFound);

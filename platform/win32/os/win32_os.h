@@ -31,7 +31,7 @@ class Win32Os : public Os {
   bool pathExists(const std::string& path) override;
   std::string readText(const std::string& path, std::size_t count) override;
   std::string readTextLine(const std::string& path) override;
-  void writeTextLine(const std::string& path, const std::string& line) override;
+  void writeNewTextLine(const std::string& path, const std::string& line) override;
   std::unique_ptr<BinaryFile> openRead(const std::string& path) override;
   std::unique_ptr<BinaryFile> openWrite(const std::string& path) override;
   void deleteFile(const std::string& path) override;
@@ -39,6 +39,7 @@ class Win32Os : public Os {
   std::unique_ptr<NewFile> createNew(const std::string& path) override;
 
   void makeFolder(const std::string& path) override;
+  bool folderExists(const std::string& path) override;
   void changeDirectory(const std::string& path) override;
   void changeDrive(const std::string& text) override;
   std::string currentDirectory() override;

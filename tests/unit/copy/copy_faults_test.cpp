@@ -34,11 +34,11 @@ const Step kSteps[] = {
     {"CloseSource", "close", "D:\\ARC", 0, Kind::Copy},
     {"FinishTemporary", "finish", "C:\\OUT", 0, Kind::Copy},
     {"PlaceDestination", "place", "C:\\OUT", 0, Kind::Copy},
-    {"WriteRecord", "writeTextLine", "Kolvar", 0, Kind::Record},
+    {"WriteRecord", "writeNewTextLine", "C:\\WINDOWS\\", 0, Kind::Record},
     {"ReplaceRecord", "replaceFile", "Kolvar.log", 0, Kind::Record},
-    {"ChangeDrive", "changeDrive", "C:\\OUT", 0, Kind::Folder},
+    {"CheckDrive", "folderExists", "C:\\", 0, Kind::Folder},
     {"MakeFolder", "makeFolder", "OUT", 0, Kind::Folder},
-    {"EnterFolder", "changeDirectory", "OUT", 0, Kind::Folder},
+    {"CheckFolder", "folderExists", "OUT", 0, Kind::Folder},
 };
 
 // The launcher's own texts for these numbers; 62 has none.
@@ -92,7 +92,8 @@ TEST_P(CopyFault, OneReportAndNothingLost) {
   machine.fail(c.step.op, c.number, c.step.pathPart, c.step.skip);
 
   // What the failure amounts to. Making a folder that "exists already" (75) is passed over:
-  // entering it then fails when it was not there (76), and the copy goes on when it was.
+  // the check that it is a folder then fails when it was not there (76), and the copy goes on
+  // when it was.
   Kind kind = c.step.kind;
   int number = c.number;
   bool fails = true;
@@ -101,7 +102,9 @@ TEST_P(CopyFault, OneReportAndNothingLost) {
     fails = !c.overwrite;
   }
   // A temporary name that is taken (75) is left alone and another one is drawn.
-  if (std::string(c.step.op) == "createNew" && number == 75) fails = false;
+  if ((std::string(c.step.op) == "createNew" || std::string(c.step.op) == "writeNewTextLine") &&
+      number == 75)
+    fails = false;
   const std::string own = kTexts.at(number);
   std::vector<std::string> shown;
   if (c.overwrite) shown.push_back("Kolvar | 292 | A file már létezik. Felülírjam?");

@@ -16,6 +16,16 @@ struct PathCase {
   bool nothingMade;               // the files and folders are exactly as before
 };
 
+// A path on C: of exactly length characters, in levels of up to 200 characters.
+std::string PathOfLength(std::size_t length) {
+  std::string path = "C:";
+  while (path.size() < length) {
+    path += '\\';
+    path += std::string(std::min<std::size_t>(200, length - path.size()), 'L');
+  }
+  return path;
+}
+
 class CreatePathTable : public LaunchFixture, public ::testing::WithParamInterface<PathCase> {
  protected:
   CreatePathTable() {
@@ -42,7 +52,7 @@ class CreatePathTable : public LaunchFixture, public ::testing::WithParamInterfa
   }
 };
 
-TEST_P(CreatePathTable, CreatesMissingLevelsAndPutsTheCurrentDirectoriesBack) {
+TEST_P(CreatePathTable, CreatesMissingLevelsAndLeavesTheCurrentDirectoriesAlone) {
   const PathCase& c = GetParam();
   if (c.prepare) c.prepare(machine);
   const std::string where = Where();
@@ -60,58 +70,165 @@ TEST_P(CreatePathTable, CreatesMissingLevelsAndPutsTheCurrentDirectoriesBack) {
   EXPECT_TRUE(machine.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, CreatePathTable,
-    ::testing::Values(
-        PathCase{"NewFolder", "C:\\VELK_CD", nullptr, 0, {"C:\\VELK_CD"}, false},
-        PathCase{"OnTheCurrentDrive", "D:\\WORK\\OUT", nullptr, 0, {"D:\\WORK\\OUT"}, false},
-        PathCase{"ExistingFirstLevel",
-                 "C:\\A\\B\\C",
-                 [](sim::SimMachine& m) { m.file("C:\\A\\keep.txt", "x"); },
-                 0,
-                 {"C:\\A\\B", "C:\\A\\B\\C"},
-                 false},
-        PathCase{"AllLevelsExist", "C:\\WINDOWS", nullptr, 0, {}, true},
-        PathCase{"RootWithBackslash", "C:\\", nullptr, 0, {}, true},
-        PathCase{"BareDrive", "C:", nullptr, 0, {}, true},
-        PathCase{"TrailingBackslash", "C:\\A\\", nullptr, 0, {"C:\\A"}, false},
-        PathCase{"MissingDrive", "Q:\\X", nullptr, 68, {}, true},
-        PathCase{"DriveNotReady", "N:\\X", nullptr, 71, {}, true},
-        PathCase{"PlainFileInTheWay",
-                 "C:\\A\\B",
-                 [](sim::SimMachine& m) { m.file("C:\\A", "not a folder"); },
-                 76,
-                 {},
-                 true},
-        // A text not of the form X:\ goes to the drive change first: it answers when the first
-        // letter names no usable drive, and a drive that exists refuses the text with 76.
-        PathCase{"NetworkPath", "\\\\srv\\x", nullptr, 68, {}, true},
-        PathCase{"FirstLetterNamesNoDrive", "work\\x", nullptr, 68, {}, true},
-        PathCase{"FirstLetterNamesDriveNotReady", "new\\x", nullptr, 71, {}, true},
-        PathCase{"DigitFirst", "1:\\x", nullptr, 68, {}, true},
-        PathCase{"RelativeOnExistingDrive", "games\\x", nullptr, 76, {}, true},
-        PathCase{"RelativeOnTheCurrentDrive", "docs\\x", nullptr, 76, {}, true},
-        PathCase{"DriveRelative", "G:GAMES\\x", nullptr, 76, {}, true},
-        PathCase{"ForwardSlashAfterDrive", "C:/A", nullptr, 76, {}, true},
-        PathCase{"DeniedMidway",
-                 "C:\\A\\B\\C",
-                 [](sim::SimMachine& m) {
-                   m.folder("C:\\A");
-                   m.fail("makeFolder", 70, "B");
-                 },
-                 70,
-                 {},
-                 true},
-        PathCase{"CannotEnterMidway",
-                 "C:\\A\\B\\C",
-                 [](sim::SimMachine& m) {
-                   m.folder("C:\\A");
-                   m.fail("changeDirectory", 75, "B");
-                 },
-                 75,
-                 {"C:\\A\\B"},
-                 false}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Paths, CreatePathTable,
+                         ::
+                             testing::
+                                 Values(
+                                     PathCase{"NewFolder",
+                                              "C:\\VELK_CD",
+                                              nullptr,
+                                              0,
+                                              {"C:\\VELK_CD"},
+                                              false},
+                                     PathCase{"OnTheCurrentDrive",
+                                              "D:\\WORK\\OUT",
+                                              nullptr,
+                                              0,
+                                              {"D:\\WORK\\OUT"},
+                                              false},
+                                     PathCase{
+                                         "ExistingFirstLevel",
+                                         "C:\\A\\B\\C",
+                                         [](sim::SimMachine& m) { m.file("C:\\A\\keep.txt", "x"); },
+                                         0,
+                                         {"C:\\A\\B", "C:\\A\\B\\C"},
+                                         false},
+                                     PathCase{
+                                         "AllLevelsExist", "C:\\WINDOWS", nullptr, 0, {}, true},
+                                     PathCase{"RootWithBackslash", "C:\\", nullptr, 0, {}, true},
+                                     PathCase{"BareDrive", "C:", nullptr, 0, {}, true},
+                                     PathCase{"TrailingBackslash",
+                                              "C:\\A\\",
+                                              nullptr,
+                                              0,
+                                              {"C:\\A"},
+                                              false},
+                                     PathCase{"MissingDrive", "Q:\\X", nullptr, 68, {}, true},
+                                     PathCase{"DriveNotReady", "N:\\X", nullptr, 71, {}, true},
+                                     PathCase{"PlainFileInTheWay",
+                                              "C:\\A\\B",
+                                              [](sim::SimMachine& m) {
+                                                m.file("C:\\A", "not a folder");
+                                              },
+                                              76,
+                                              {},
+                                              true},
+                                     // A text not of the form X:\ goes to the drive change first:
+                                     // it answers when the first letter names no usable drive, and
+                                     // a drive that exists refuses the text with 76.
+                                     PathCase{"NetworkPath", "\\\\srv\\x", nullptr, 68, {}, true},
+                                     PathCase{"FirstLetterNamesNoDrive",
+                                              "work\\x",
+                                              nullptr,
+                                              68,
+                                              {},
+                                              true},
+                                     PathCase{"FirstLetterNamesDriveNotReady",
+                                              "new\\x",
+                                              nullptr,
+                                              71,
+                                              {},
+                                              true},
+                                     PathCase{"DigitFirst", "1:\\x", nullptr, 68, {}, true},
+                                     PathCase{"RelativeOnExistingDrive",
+                                              "games\\x",
+                                              nullptr,
+                                              76,
+                                              {},
+                                              true},
+                                     PathCase{"RelativeOnTheCurrentDrive",
+                                              "docs\\x",
+                                              nullptr,
+                                              76,
+                                              {},
+                                              true},
+                                     PathCase{"DriveRelative", "G:GAMES\\x", nullptr, 76, {}, true},
+                                     // Windows reads "/" as "\\": "X:/" is a drive's root too.
+                                     PathCase{"ForwardSlashAfterDrive",
+                                              "C:/A",
+                                              nullptr,
+                                              0,
+                                              {"C:\\A"},
+                                              false},
+                                     PathCase{"ForwardSlashesThroughout",
+                                              "G:/GAMES/NEW/",
+                                              nullptr,
+                                              0,
+                                              {"G:\\GAMES\\NEW"},
+                                              false},
+                                     PathCase{"RootWithForwardSlash", "C:/", nullptr, 0, {}, true},
+                                     PathCase{"MixedAndDoubledSeparators",
+                                              "C:\\A//B\\\\C",
+                                              nullptr,
+                                              0,
+                                              {"C:\\A\\B\\C"},
+                                              false},
+                                     PathCase{"PlainFileAtTheLastLevel",
+                                              "C:\\A\\B",
+                                              [](sim::SimMachine& m) {
+                                                m.file("C:\\A\\B", "not a folder");
+                                              },
+                                              76,
+                                              {},
+                                              true},
+                                     // Deeper than any current directory can be: made level by
+                                     // level all the same.
+                                     PathCase{
+                                         "DeeperThanACurrentDirectory",
+                                         "C:\\" + std::string(150, 'A') + "\\" +
+                                             std::string(150, 'B') + "\\" + std::string(150, 'C'),
+                                         nullptr,
+                                         0,
+                                         {"C:\\" + std::string(150, 'A') + "\\" +
+                                          std::string(150, 'B') + "\\" + std::string(150, 'C')},
+                                         false},
+                                     // Windows makes names of up to 255 characters and paths of up
+                                     // to 32,767 with the zero; beyond, it answers 52
+                                     // (ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE).
+                                     PathCase{"LongestName",
+                                              "C:\\A\\" + std::string(255, 'N'),
+                                              nullptr,
+                                              0,
+                                              {"C:\\A\\" + std::string(255, 'N')},
+                                              false},
+                                     PathCase{"NameTooLong",
+                                              "C:\\A\\" + std::string(256, 'N'),
+                                              nullptr,
+                                              52,
+                                              {"C:\\A"},
+                                              false},
+                                     PathCase{"LongestPath",
+                                              PathOfLength(32766),
+                                              nullptr,
+                                              0,
+                                              {PathOfLength(32766)},
+                                              false},
+                                     PathCase{"PathTooLong",
+                                              PathOfLength(32767),
+                                              nullptr,
+                                              52,
+                                              {PathOfLength(32767)
+                                                   .substr(0, PathOfLength(32767).rfind('\\'))},
+                                              false},
+                                     PathCase{"DeniedMidway",
+                                              "C:\\A\\B\\C",
+                                              [](sim::SimMachine& m) {
+                                                m.folder("C:\\A");
+                                                m.fail("makeFolder", 70, "B");
+                                              },
+                                              70,
+                                              {},
+                                              true},
+                                     PathCase{"CannotCheckMidway",
+                                              "C:\\A\\B\\C",
+                                              [](sim::SimMachine& m) {
+                                                m.folder("C:\\A");
+                                                m.fail("folderExists", 57, "B");
+                                              },
+                                              57,
+                                              {"C:\\A\\B"},
+                                              false}),
+                         CaseName());
 
 }  // namespace
 }  // namespace kolvar::test

@@ -37,15 +37,15 @@ class RecordRefused : public UserRecord, public ::testing::WithParamInterface<Re
 // replaced (a read-only Kolvar.log: 70), or the disk holding it is full.
 TEST_P(RecordRefused, GoesToTheUsersFolderWithoutAReport) {
   const Refusal& c = GetParam();
-  machine.fail(c.op, c.number, "C:\\WINDOWS\\Kolvar.log");
+  machine.fail(c.op, c.number, "C:\\WINDOWS\\");
   EXPECT_EQ(CopyInto(), "exit 0");
   EXPECT_TRUE(Shown().empty()) << Shown()[0];
   EXPECT_EQ(machine.content(kFolder + "\\A.PDF"), Bytes(100));
   EXPECT_EQ(machine.content(kUserRecord), kFolder + "\r\n") << machine.dump();
   EXPECT_EQ(machine.content(kRecordFile), "C:\\OLD\r\n");
   // No temporary record left in either place.
-  EXPECT_FALSE(machine.exists(kRecordFile + ".new"));
-  EXPECT_FALSE(machine.exists(kUserRecord + ".new"));
+  EXPECT_EQ(machine.firstMatch("C:\\WINDOWS\\~*"), "") << machine.dump();
+  EXPECT_EQ(machine.firstMatch(kAppData + "\\Kolvar\\~*"), "") << machine.dump();
   // The next start offers the folder of this copy.
   UnloadFrmStart();
   ASSERT_EQ(Open("D:\\B.PDF", "{C}"), "returned");
@@ -53,9 +53,9 @@ TEST_P(RecordRefused, GoesToTheUsersFolderWithoutAReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RecordRefused,
-                         ::testing::Values(Refusal{"FolderNotWritable", "writeTextLine", 70},
+                         ::testing::Values(Refusal{"FolderNotWritable", "writeNewTextLine", 70},
                                            Refusal{"ReadOnlyRecord", "replaceFile", 70},
-                                           Refusal{"DiskFull", "writeTextLine", 61}),
+                                           Refusal{"DiskFull", "writeNewTextLine", 61}),
                          CaseName());
 
 TEST_F(UserRecord, AWritableWindowsDirectoryIsTheOnlyPlace) {
@@ -66,7 +66,7 @@ TEST_F(UserRecord, AWritableWindowsDirectoryIsTheOnlyPlace) {
 
 TEST_F(UserRecord, AnExistingFolderAndRecordOfTheUserAreReused) {
   machine.file(kUserRecord, "C:\\OLDER\r\n");
-  machine.fail("writeTextLine", 70, "C:\\WINDOWS\\");
+  machine.fail("writeNewTextLine", 70, "C:\\WINDOWS\\");
   EXPECT_EQ(CopyInto(), "exit 0");
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(machine.content(kUserRecord), kFolder + "\r\n");
@@ -82,7 +82,7 @@ class NeitherPlace : public UserRecord, public ::testing::WithParamInterface<Bot
 // Where neither place takes the record, the copy is kept and the Windows directory's failure is
 // the one reported, as before.
 TEST_P(NeitherPlace, ReportsTheWindowsDirectorysFailure) {
-  machine.fail("writeTextLine", 70, "C:\\WINDOWS\\");
+  machine.fail("writeNewTextLine", 70, "C:\\WINDOWS\\");
   GetParam().userSide(machine);
   EXPECT_EQ(CopyInto(), "exit 1");
   EXPECT_EQ(Shown(), std::vector<std::string>{"Hiba | 48 | A hozzáférés nem engedélyezett!"});
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     User, NeitherPlace,
     ::testing::Values(
         BothRefused{"RecordRefused",
-                    [](sim::SimMachine& m) { m.fail("writeTextLine", 61, "\\Kolvar\\Kolvar"); }},
+                    [](sim::SimMachine& m) { m.fail("writeNewTextLine", 61, "\\Kolvar\\"); }},
         BothRefused{"FolderCannotBeMade",
                     [](sim::SimMachine& m) { m.file(kAppData + "\\Kolvar", "in the way"); }},
         BothRefused{"NoAppDataFolder", [](sim::SimMachine& m) { m.setLocalAppData(""); }}),

@@ -209,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                                        m.file("D:\\UNPACK.BAT").file("D:\\100%\\A.ZIP");
                                      },
                                      "Hiba | 48 | Hibás file- vagy programnév!"},
+                      // Windows takes no current directory that long: refused, never entered.
+                      RunFailureCase{
+                          "DiscFolderTooDeepToBeCurrent",
+                          "D:\\" + std::string(150, 'F') + "\\" + std::string(150, 'G') + "\\A.ZIP",
+                          "%cd%:\\UNZIP.EXE {PC}", nullptr,
+                          "Hiba | 48 | Hibás file- vagy programnév!"},
                       RunFailureCase{"NoTextOfItsOwn", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}",
                                      [](sim::SimMachine& m) { m.fail("startProgram", 62); },
                                      "Hiba | 48 | Hiba a futtatáskor (62) !"}),

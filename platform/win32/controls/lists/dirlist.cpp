@@ -14,6 +14,7 @@
 #include "platform/win32/base/unique_handle.h"
 #include "platform/win32/controls/kinds.h"
 #include "platform/win32/controls/lists/shell.h"
+#include "platform/win32/os/long_path.h"
 
 namespace kolvar::win32 {
 
@@ -77,7 +78,9 @@ std::wstring FullPath(const std::wstring& text) {
 std::vector<std::wstring> Subfolders(const std::wstring& folder) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW data;
-  FindHandle find(FindFirstFileExW(Join(folder, L"*").c_str(), FindExInfoBasic, &data,
+  // A deep folder is listed through its long form, as the file calls reach it.
+  const std::wstring pattern = FileCallPath(Narrow(Join(folder, L"*")));
+  FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
                                    FindExSearchLimitToDirectories, nullptr, 0));
   if (!find.valid()) return names;
   do {
@@ -181,7 +184,7 @@ class Win32DirList final : public ChildControl<DirList> {
     const std::wstring full = FullPath(text);
     {
       QuietDriveErrors quiet;
-      const DWORD attributes = GetFileAttributesW(full.c_str());
+      const DWORD attributes = GetFileAttributesW(FileCallPath(Narrow(full)).c_str());
       if (attributes == INVALID_FILE_ATTRIBUTES) {
         Raise(GetLastError() == ERROR_NOT_READY ? err::DiskNotReady : err::PathNotFound);
       }
