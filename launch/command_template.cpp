@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "launch/context.h"
+#include "launch/decision.h"
 #include "launch/error_texts.h"
 #include "launch/handover.h"
 #include "launch/text.h"
@@ -83,7 +84,7 @@ void RunTemplate(const std::string& tmpl) {
     return;
   }
   try {
-    Sys().startProgram(Trim(prog + " " + c.CmdLine));
+    Sys().startProgram(DirectCommand(prog, c.CmdLine));
   } catch (const PlatformError& e) {
     ErrorReport(ReportForm::RunFailure, e.number());
     EndProgram(exitcode::AfterError);

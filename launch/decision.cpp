@@ -1,0 +1,32 @@
+#include "launch/decision.h"
+
+#include "launch/command_template.h"
+#include "launch/text.h"
+
+namespace kolvar {
+
+std::string DirectCommand(const std::string& progPart, const std::string& cmdLine) {
+  return Trim(progPart + " " + cmdLine);
+}
+
+WindowOffer OfferFor(const std::string& flags) {
+  const bool copy = HasFlag(flags, 'C');
+  const bool target = HasFlag(flags, 'T');
+  WindowOffer offer;
+  offer.copyGroup = copy || target;
+  offer.copyButton = copy;
+  offer.startGroup = HasFlag(flags, 'E') || HasFlag(flags, 'P') || target;
+  offer.editable = HasFlag(flags, 'P');
+  offer.target = target;
+  offer.copyCaption = copy && target ? "Másolás/kicsomagolás útvonala [path]"
+                      : target       ? "Kicsomagolás útvonala [path]"
+                                     : "Másolás útvonala";
+  return offer;
+}
+
+std::string ShownCommand(const std::string& progPart, const std::string& cmdLine,
+                         const WindowOffer& offer) {
+  return progPart + " " + cmdLine + (offer.target ? " [path] " : "");
+}
+
+}  // namespace kolvar
