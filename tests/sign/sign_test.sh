@@ -80,6 +80,16 @@ if osslsigncode verify -CAfile ca.pem -in tampered.exe >verify-tampered.txt 2>&1
   fail "a changed byte still verifies"
 fi
 
+# --- a signed file checked against the build it came from ---------------------------------------
+"$repo/scripts/check-signed" signed/Kolvar.exe unsigned/Kolvar.exe >/dev/null ||
+  fail "check-signed does not recognise the build of the signed Kolvar.exe"
+if "$repo/scripts/check-signed" signed/Kolvar.exe unsigned/KolvarCheck.exe >/dev/null 2>&1; then
+  fail "check-signed took another program for the build"
+fi
+if "$repo/scripts/check-signed" tampered.exe unsigned/Kolvar.exe >/dev/null 2>&1; then
+  fail "check-signed passed a file changed after signing"
+fi
+
 # --- the signed programs still start under Wine ---------------------------------------------
 export WINEPREFIX="$state/prefix" WINEDEBUG=-all DISPLAY="$(cat "$state/display")"
 wine=/usr/lib/wine/wine64
