@@ -26,11 +26,6 @@ std::string Where(const TableFile& table, std::size_t line) {
   return table.path + " line " + std::to_string(line);
 }
 
-std::string ExtOf(const std::string& cmdFile) {
-  const auto dot = cmdFile.find('.');
-  return dot == std::string::npos ? "" : cmdFile.substr(dot + 1);
-}
-
 // One line of a table that the lookup can find: the extension before its first space.
 struct Entry {
   std::string ext;

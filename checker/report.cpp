@@ -11,7 +11,9 @@ std::string TableLine(const TableFile& table) {
 
 void Findings(std::string& out, const char* title, const std::vector<Finding>& findings) {
   if (findings.empty()) return;
-  out += "\n" + std::string(title) + " (" + std::to_string(findings.size()) + "):\n";
+  out += '\n';
+  out += title;
+  out += " (" + std::to_string(findings.size()) + "):\n";
   for (const auto& f : findings) out += "  " + f.kind + "  " + f.where + ": " + f.text + "\n";
 }
 
@@ -24,8 +26,9 @@ std::string FormatReport(const Disc& disc, const std::string& root, const Result
   if (!disc.winTable.path.empty())
     out += "Windows directory's table: " + TableLine(disc.winTable) + "\n";
   for (const auto& g : result.groups) {
-    out += "\n" + (g.ext.empty() ? std::string("(no extension)") : g.ext) + ": " + g.result +
-           "  [" + g.origin + "]\n";
+    out += '\n';
+    out += g.ext.empty() ? std::string("(no extension)") : g.ext;
+    out += ": " + g.result + "  [" + g.origin + "]\n";
     for (const auto& d : g.detail) out += "    " + d + "\n";
     if (!g.command.empty()) out += "    command: \"" + Visible(g.command) + "\"\n";
     for (const auto& f : g.files) out += "  " + f + "\n";
@@ -34,8 +37,9 @@ std::string FormatReport(const Disc& disc, const std::string& root, const Result
   Findings(out, "Notes", result.notes);
   std::size_t files = 0;
   for (const auto& g : result.groups) files += g.files.size();
-  out += "\n" + std::to_string(result.faults.size()) + " fault(s) in " + std::to_string(files) +
-         " file(s)\n";
+  out += '\n';
+  out +=
+      std::to_string(result.faults.size()) + " fault(s) in " + std::to_string(files) + " file(s)\n";
   return out;
 }
 

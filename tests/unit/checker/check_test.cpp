@@ -328,7 +328,12 @@ TEST(Checker, Options) {
        "C:\\W"},
       {{}, "no disc root given", "", "", "", ""},
       {{"Z:\\disc", "--drive"}, "--drive needs a value", "", "", "", ""},
-      {{"Z:\\disc", "--drive", "EE"}, "--drive takes a drive letter and a colon, such as D:", "", "", "", ""},
+      {{"Z:\\disc", "--drive", "EE"},
+       "--drive takes a drive letter and a colon, such as D:",
+       "",
+       "",
+       "",
+       ""},
       {{"Z:\\disc", "--fast"}, "unknown option --fast", "", "", "", ""},
       {{"Z:\\a", "Z:\\b"}, "one disc root only", "", "", "", ""},
   };
