@@ -9,10 +9,14 @@ source_dir="$1"
 work="$(mktemp -d /tmp/kolvar-repro.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
-# The tracked files only, as a clone would hold them.
+# The tracked files only, as a clone would hold them; outside a clone, all but the builds.
 copy_source() {
   mkdir -p "$1"
-  git -C "$source_dir" ls-files -z | (cd "$source_dir" && tar --null -T - -cf -) | tar -xf - -C "$1"
+  if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$source_dir" ls-files -z | (cd "$source_dir" && tar --null -T - -cf -) | tar -xf - -C "$1"
+  else
+    (cd "$source_dir" && tar --exclude=./build -cf - .) | tar -xf - -C "$1"
+  fi
 }
 
 build() {  # source, build folder
