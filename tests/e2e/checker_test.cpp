@@ -69,6 +69,23 @@ CheckRun RunChecker(const std::wstring& arguments) {
   return run;
 }
 
+// Every file and folder below folder with its size and last write time.
+std::string Snapshot(const std::wstring& folder) {
+  std::string out;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return out;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    out += Utf8(folder + L"\\" + name) + "|" + std::to_string(found.nFileSizeLow) + "|" +
+           std::to_string(found.ftLastWriteTime.dwLowDateTime) + "\n";
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) out += Snapshot(folder + L"\\" + name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return out;
+}
+
 TEST(Checker, SampleDiscNamesEachPlantedFault) {
   ResetMachine();
   WriteBytes(L"E:\\WIN\\Kolvar.ext", std::string(32001, 'x'));
@@ -113,8 +130,10 @@ TEST(Checker, DemoDiscHasOnlyItsUnusedPdfEntry) {
   for (const wchar_t* standIn :
        {L"D:\\DISK1\\SETUP.EXE", L"D:\\TOOLS\\UNZIP.EXE", L"D:\\TOOLS\\VIEW.EXE"})
     PutProbe(standIn);
+  const std::string before = Snapshot(L"D:");
   const CheckRun run = RunChecker(L"D:\\");
   EXPECT_EQ(run.exitCode, 1u) << run.out;
+  EXPECT_EQ(Snapshot(L"D:"), before) << "the check changed the disc";
   EXPECT_NE(run.out.find("Faults (1):\n  unused-entry  D:\\Kolvar.ext line 3:"), std::string::npos)
       << run.out;
   for (const char* group :
