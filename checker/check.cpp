@@ -26,6 +26,15 @@ std::string Where(const TableFile& table, std::size_t line) {
   return table.path + " line " + std::to_string(line);
 }
 
+// The command with the file's path shown as "<file>", so that files alike share one line. The
+// path goes in whole, at most in quotes (a disc path holds no quote to escape).
+std::string Pattern(const std::string& command, const std::string& cmdLine) {
+  std::string out = command;
+  if (const auto at = out.rfind(cmdLine); at != std::string::npos)
+    out.replace(at, cmdLine.size(), kFile);
+  return out;
+}
+
 // One line of a table that the lookup can find: the extension before its first space.
 struct Entry {
   std::string ext;
@@ -151,7 +160,15 @@ class Checker {
     const CommandTemplate parts = SplitTemplate(tmpl);
     const std::string prog = Complete(parts.ProgPart);
     if (parts.Flags.empty()) {
-      Add(ext, "opened at once", origin, DirectCommand(prog, kFile), {}, cmdLine);
+      if (RefusedForBatch(prog, cmdLine)) {
+        Fault("batch-name", cmdLine,
+              "a batch file would get this name, which cmd.exe cannot be given safely (% or !): "
+              "Kolvar refuses to start it");
+        Add(ext, "refused", origin, "", {}, cmdLine);
+        return;
+      }
+      Add(ext, "opened at once", origin, Pattern(DirectCommand(prog, cmdLine), cmdLine), {},
+          cmdLine);
       return;
     }
     const WindowOffer offer = OfferFor(parts.Flags);
@@ -170,7 +187,8 @@ class Checker {
       kind = "window with Exit only";
     else if (!offer.startGroup && offer.copyButton)
       kind = "copy only";
-    Add(ext, kind, origin, offer.startGroup ? ShownCommand(prog, kFile, offer) : "", detail,
+    Add(ext, kind, origin,
+        offer.startGroup ? Pattern(ShownCommand(prog, cmdLine, offer), cmdLine) : "", detail,
         cmdLine);
   }
 
@@ -181,7 +199,7 @@ class Checker {
   void Add(const std::string& ext, const std::string& result, const std::string& origin,
            const std::string& command, const std::vector<std::string>& detail,
            const std::string& file) {
-    const std::string key = ext + '\0' + result + '\0' + origin;
+    const std::string key = ext + '\0' + result + '\0' + origin + '\0' + command;
     auto [at, fresh] = groupIndex_.try_emplace(key, result_.groups.size());
     if (fresh) result_.groups.push_back({ext, result, origin, command, detail, {}});
     result_.groups[at->second].files.push_back(file);

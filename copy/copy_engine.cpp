@@ -35,6 +35,9 @@ std::uint64_t Mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// How long a file held open at the destination is waited for before the copy fails with 70.
+constexpr std::uint64_t kHeldPatienceMs = 1000;
+
 // Names tried before a clash counts as a failure.
 constexpr int kNameAttempts = 64;
 
@@ -116,7 +119,9 @@ std::string TemporaryName(const std::string& name, std::uint64_t value) {
 }
 
 CopyOutcome CopyWithProgress(const std::string& source, const std::string& destination,
-                             bool& stopRequested, const std::function<void(int)>& drawBar) {
+                             bool replace, bool& stopRequested,
+                             const std::function<void(int)>& drawBar,
+                             const std::function<bool()>& mayReplace) {
   CopyRun run(stopRequested);
   std::unique_ptr<BinaryFile> in;
   std::unique_ptr<NewFile> out;
@@ -158,17 +163,42 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
   run.step([&] { in->close(); });
   in.reset();
 
-  if (!stopRequested) {
-    bool kept = false;
-    run.step([&] {
-      out->keep();
-      kept = true;
-      out->close();
-    });
-    run.step([&] { Sys().replaceFile(temporary, destination); });
-    if (!run.failed()) return CopyOutcome::Copied;
-    // The temporary file was kept for the move that failed: it goes by its name.
-    if (kept) Quietly([&] { Sys().deleteFile(temporary); });
+  // The last pieces may wait on a slow device, with window events handled meanwhile: a Stop
+  // or a close seen there, or in any wait before, keeps nothing. After this check nothing
+  // handles events until the file has its name, except a wait on a held file or a question,
+  // which are checked again.
+  if (!stopRequested) run.step([&] { out->finish(); });
+  bool placed = false;
+  bool declined = false;
+  const std::uint64_t firstTry = Sys().tickCount();
+  while (!stopRequested && !placed && !declined) {
+    NewFile::Placing answer = NewFile::Placing::Placed;
+    run.step([&] { answer = out->place(destination, replace); });
+    if (run.failed()) break;
+    switch (answer) {
+      case NewFile::Placing::Placed:
+        placed = true;
+        break;
+      case NewFile::Placing::NameTaken:
+        // A file that took the name during the copy is replaced only when the user agrees.
+        if (mayReplace()) {
+          replace = true;
+        } else {
+          declined = true;
+        }
+        break;
+      case NewFile::Placing::Held:
+        if (Sys().tickCount() - firstTry >= kHeldPatienceMs) {
+          run.step([] { Raise(err::PermissionDenied); });
+        } else {
+          Ui().pumpEvents();
+        }
+        break;
+    }
+  }
+  if (placed) {
+    run.step([&] { out->close(); });
+    return run.failed() ? CopyOutcome::Failed : CopyOutcome::Copied;
   }
   if (out) {
     if (run.failed()) {
@@ -177,7 +207,8 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
       run.step([&] { out->discard(); });
     }
   }
-  return run.failed() ? CopyOutcome::Failed : CopyOutcome::Stopped;
+  if (run.failed()) return CopyOutcome::Failed;
+  return declined ? CopyOutcome::Declined : CopyOutcome::Stopped;
 }
 
 }  // namespace kolvar

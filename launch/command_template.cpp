@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "launch/arguments.h"
 #include "launch/context.h"
 #include "launch/decision.h"
 #include "launch/error_texts.h"
@@ -29,13 +30,13 @@ bool InsideQuotes(const std::string& text, std::size_t at) {
 // Puts folder in place of the length characters at position at. A folder with a space in it
 // would split the word it starts into two, and Windows would then look for a program named by
 // the first piece (D:\MY.exe for D:\MY DISC\viewer.exe), so the folder and the rest of that
-// word go in double quotes; a word the author quoted keeps its quotes around the whole.
+// word go in double quotes; a word the author quoted keeps its quotes around the whole. For a
+// batch file cmd.exe reads the name too: a folder such as D:\R&D\ goes in quotes as well.
 std::string PutFolder(const std::string& text, std::size_t at, std::size_t length,
                       const std::string& folder) {
   const std::string before = text.substr(0, at);
   const std::string rest = text.substr(at + length);
-  if (folder.find(' ') == std::string::npos || InsideQuotes(text, at))
-    return before + folder + rest;
+  if (InsideQuotes(text, at)) return before + folder + rest;
   std::string word, after;
   if (!rest.empty() && rest[0] == '"') {
     const auto close = rest.find('"', 1);
@@ -47,6 +48,10 @@ std::string PutFolder(const std::string& text, std::size_t at, std::size_t lengt
     word = rest.substr(0, space);
     after = space == std::string::npos ? "" : rest.substr(space);
   }
+  // The folder is the system's or the launcher's own: it holds no quote, and its other
+  // characters need no escaping inside quotes.
+  if (folder.empty() || AsArgument(folder, IsBatchName(word)) == folder)
+    return before + folder + rest;
   return before + "\"" + folder + word + "\"" + after;
 }
 
@@ -84,6 +89,7 @@ void RunTemplate(const std::string& tmpl) {
     return;
   }
   try {
+    if (RefusedForBatch(prog, c.CmdLine)) Raise(err::BadFileName);
     Sys().startProgram(DirectCommand(prog, c.CmdLine));
   } catch (const PlatformError& e) {
     ErrorReport(ReportForm::RunFailure, e.number());

@@ -1,12 +1,26 @@
 #include "launch/decision.h"
 
+#include "launch/arguments.h"
 #include "launch/command_template.h"
 #include "launch/text.h"
 
 namespace kolvar {
 
+namespace {
+
+// Without a program part the disc file is the program.
+bool RunsBatch(const std::string& progPart, const std::string& cmdLine) {
+  return IsBatchCommand(Trim(progPart + " " + cmdLine));
+}
+
+}  // namespace
+
 std::string DirectCommand(const std::string& progPart, const std::string& cmdLine) {
-  return Trim(progPart + " " + cmdLine);
+  return Trim(progPart + " " + DiscArgument(progPart, cmdLine, RunsBatch(progPart, cmdLine)));
+}
+
+bool RefusedForBatch(const std::string& progPart, const std::string& cmdLine) {
+  return RunsBatch(progPart, cmdLine) && !CanPassToBatch(cmdLine);
 }
 
 WindowOffer OfferFor(const std::string& flags) {
@@ -26,7 +40,8 @@ WindowOffer OfferFor(const std::string& flags) {
 
 std::string ShownCommand(const std::string& progPart, const std::string& cmdLine,
                          const WindowOffer& offer) {
-  return progPart + " " + cmdLine + (offer.target ? " [path] " : "");
+  const std::string disc = DiscArgument(progPart, cmdLine, RunsBatch(progPart, cmdLine));
+  return progPart + " " + disc + (offer.target ? " [path] " : "");
 }
 
 }  // namespace kolvar

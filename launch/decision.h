@@ -7,8 +7,14 @@
 
 namespace kolvar {
 
-// The command started at once on the file for a template without letters.
+// The command started at once on the file for a template without letters: the disc file goes
+// in quotes where it is a batch file's argument (or the batch file itself) that cmd.exe would
+// read.
 std::string DirectCommand(const std::string& progPart, const std::string& cmdLine);
+
+// True when the command runs a batch file and the disc file's name cannot be handed to cmd.exe
+// safely: the direct start is refused.
+bool RefusedForBatch(const std::string& progPart, const std::string& cmdLine);
 
 // The window for the letters of a flags part.
 struct WindowOffer {

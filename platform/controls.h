@@ -56,6 +56,9 @@ class Frame : public Control {
  public:
   virtual std::string caption() = 0;
   virtual void setCaption(const std::string& caption) = 0;
+  // The colour of the caption.
+  virtual unsigned foreColor() = 0;
+  virtual void setForeColor(unsigned colour) = 0;
 };
 
 // A drawing box whose scale is pixels.

@@ -67,10 +67,21 @@ void FrmStart::btnCopy_Click() {
     return;
   }
 
-  const CopyOutcome outcome =
-      CopyWithProgress(source, destination, StopRequested, [this](int pct) { DrawBar(pct); });
+  // A file that takes the name while the copy runs gets the same question at the end.
+  const auto mayReplace = [&] {
+    return Ui().messageBox("A file már létezik. Felülírjam?", mb::YesNoQuestion, c.AppTitle) ==
+           mb::Yes;
+  };
+  const CopyOutcome outcome = CopyWithProgress(
+      source, destination, exists, StopRequested, [this](int pct) { DrawBar(pct); }, mayReplace);
   if (outcome == CopyOutcome::Failed) EndProgram(exitcode::AfterError);
+  if (outcome == CopyOutcome::Declined) {
+    BackToIdle();
+    return;
+  }
   if (outcome == CopyOutcome::Copied) {
+    // The file is the user's now: a Stop would come too late to keep that promise.
+    btnStop->setEnabled(false);
     try {
       WriteDestination(folder);
     } catch (const PlatformError& e) {

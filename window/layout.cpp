@@ -9,6 +9,7 @@ constexpr int kClientWidth = 6450;
 constexpr int kClientHeight = 4020;
 constexpr unsigned kBlue = 0x00FF0000;
 constexpr unsigned kWhite = 0x00FFFFFF;
+constexpr unsigned kBlack = 0x00000000;
 constexpr int kMaxFolderChars = 63;
 }  // namespace
 
@@ -23,6 +24,7 @@ void FrmStart::CreateControls() {
   btnExit = make.createButton(nullptr, {{5310, 3675, 1095, 300}, "&Kilép", 8}, true);
 
   fraCopy = make.createFrame(nullptr, {{30, 690, 6390, 2925}, "Másolás útvonala", 3});
+  fraCopy->setForeColor(kBlack);
   btnStop = make.createButton(fraCopy.get(), {{5280, 600, 975, 300}, "&Stop", 9}, false);
   btnStop->setVisible(false);
   dirCopy = make.createDirList(fraCopy.get(), {{120, 600, 5055, 1830}, "", 7});

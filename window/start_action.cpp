@@ -1,4 +1,5 @@
 #include "copy/destination.h"
+#include "launch/arguments.h"
 #include "launch/context.h"
 #include "launch/error_texts.h"
 #include "launch/text.h"
@@ -7,15 +8,6 @@
 #include "window/frm_start.h"
 
 namespace kolvar {
-
-namespace {
-
-// The folder as one argument of the command: quoted when it holds a space.
-std::string AsArgument(const std::string& folder) {
-  return folder.find(' ') == std::string::npos ? folder : "\"" + folder + "\"";
-}
-
-}  // namespace
 
 void FrmStart::btnStart_Click() {
   EnterBusy(false);
@@ -28,17 +20,24 @@ void FrmStart::btnStart_Click() {
 
   const std::string placeholder = "[path]";
   const auto at = LowerAscii(command).find(placeholder);
+  const bool batch = IsBatchCommand(command);
+  // A disc file that cmd.exe would read otherwise than it is named is not handed to it.
+  if (batch && !CanPassToBatch(c.CmdLine) && command.find(c.CmdLine) != std::string::npos) {
+    ErrorReport(ReportForm::RunFailure, err::BadFileName);
+    EndProgram(exitcode::AfterError);
+  }
   if (at != std::string::npos) {
     const std::string folder = Trim(txtCopy->text());
     std::string path = folder;
-    // A folder text Windows cannot take as a name fails as its creation does there.
-    if (int rc = IsUsableFolderText(folder) ? CreatePath(path) : err::BadFileName; rc != 0) {
+    // A folder text Windows cannot take as a name fails as its creation does there, and so
+    // does one that a batch file would be given changed.
+    const bool usable = IsUsableFolderText(folder) && (!batch || CanPassToBatch(folder));
+    if (int rc = usable ? CreatePath(path) : err::BadFileName; rc != 0) {
       ErrorReport(ReportForm::FolderFailure, rc);
       EnableAgain();
       return;
     }
-    command = command.substr(0, at) + " " + AsArgument(folder) + " " +
-              command.substr(at + placeholder.size());
+    command = PutArgument(command, at, placeholder.size(), folder, batch);
   }
 
   try {

@@ -451,6 +451,65 @@ TEST_F(OsContract, CreateNewKeepsOnlyWhatIsKept) {
   }
 }
 
+// A finished new file takes a name only as it is told: a file there is replaced only when
+// replace is set, never when it is read-only, and whatever the answer short of Placed, the
+// new file still goes when it is discarded or closed.
+TEST_F(OsContract, PlaceReplacesOnlyWhenToldTo) {
+  const std::string bytes(1024 * 1024 + 3, 'p');
+  world->makeFile(at("TAKEN.BIN"), "theirs");
+  world->makeFile(at("LOCKED.BIN"), "read-only");
+  world->makeReadOnly(at("LOCKED.BIN"));
+  enum class End { Closed, Discarded };
+  const struct {
+    std::string target;
+    bool replace;
+    NewFile::Placing answer;  // when it does not fail
+    int error;
+    End end;
+  } cases[] = {
+      {"FREE.BIN", false, NewFile::Placing::Placed, 0, End::Closed},
+      {"TAKEN.BIN", false, NewFile::Placing::NameTaken, 0, End::Closed},
+      {"TAKEN.BIN", false, NewFile::Placing::NameTaken, 0, End::Discarded},
+      {"LOCKED.BIN", false, NewFile::Placing::NameTaken, 0, End::Discarded},
+      {"LOCKED.BIN", true, NewFile::Placing::Placed, err::PermissionDenied, End::Discarded},
+      {"NOPE\\X.BIN", false, NewFile::Placing::Placed, err::PathNotFound, End::Closed},
+      {"TAKEN.BIN", true, NewFile::Placing::Placed, 0, End::Closed},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string name = "T";  // appended: GCC 12 warns (-Wrestrict) on "x" + string
+    name += std::to_string(++n) + ".TMP";
+    const std::string temporary = at(name);
+    const std::string target = at(c.target);
+    const std::string before = world->content(target);
+    const bool placed = c.answer == NewFile::Placing::Placed && c.error == 0;
+    {
+      auto file = os.createNew(temporary);
+      for (std::size_t done = 0; done < bytes.size(); done += 4096) {
+        file->write(bytes.data() + done, std::min<std::size_t>(4096, bytes.size() - done));
+      }
+      file->finish();
+      NewFile::Placing answer = NewFile::Placing::Held;
+      EXPECT_EQ(ErrorOf([&] { answer = file->place(target, c.replace); }), c.error) << target;
+      if (c.error == 0) {
+        EXPECT_EQ(answer, c.answer) << target;
+      }
+      EXPECT_EQ(world->exists(temporary), !placed) << target;
+      if (c.end == End::Closed) {
+        file->close();
+      } else {
+        file->discard();
+      }
+    }
+    EXPECT_FALSE(world->exists(temporary)) << temporary << "\n" << world->dump();
+    if (placed) {
+      EXPECT_TRUE(world->content(target) == bytes) << target;
+    } else {
+      EXPECT_EQ(world->content(target), before) << target;
+    }
+  }
+}
+
 // The copy engine's way: blocks lent by the source are written to a new file as they are, in
 // step with the source's own pieces and, after a block of another size, out of step.
 TEST_F(OsContract, LentBlocksWrittenToANewFile) {

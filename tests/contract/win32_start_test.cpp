@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/win32/base/text_convert.h"
@@ -43,6 +45,10 @@ struct SystemSide {
   UINT errorModeDuringShell = 0;
   // IsWow64Process
   BOOL wow64 = FALSE;
+  // GetFileAttributesW: files that exist besides the real ones (what Sysnative shows)
+  std::vector<std::wstring> files;
+  // The search order for a program without a folder; the system's own when empty
+  std::vector<std::wstring> searchFolders;
 };
 
 SystemSide side;
@@ -90,6 +96,19 @@ BOOL WINAPI StandInIsWow64Process(HANDLE, PBOOL wow64) {
   return TRUE;
 }
 
+win32::StartCalls systemCalls = win32::SystemStartCalls();
+
+DWORD WINAPI StandInFileAttributes(LPCWSTR path) {
+  if (std::find(side.files.begin(), side.files.end(), path) != side.files.end()) {
+    return FILE_ATTRIBUTE_NORMAL;
+  }
+  return GetFileAttributesW(path);
+}
+
+std::vector<std::wstring> StandInSearchFolders() {
+  return side.searchFolders.empty() ? systemCalls.programSearchFolders() : side.searchFolders;
+}
+
 std::wstring WindowsDirectory() {
   wchar_t buffer[MAX_PATH];
   return std::wstring(buffer, GetWindowsDirectoryW(buffer, MAX_PATH));
@@ -100,7 +119,8 @@ class StartSeam : public ::testing::Test {
   StartSeam() : saved_(win32::SystemStartCalls()) {
     side = SystemSide{};
     win32::SystemStartCalls() =
-        win32::StartCalls{&StandInCreateProcess, &StandInShellExecute, &StandInIsWow64Process};
+        win32::StartCalls{&StandInCreateProcess, &StandInShellExecute, &StandInIsWow64Process,
+                          &StandInFileAttributes, &StandInSearchFolders};
   }
   ~StartSeam() override { win32::SystemStartCalls() = saved_; }
 
@@ -173,11 +193,93 @@ TEST_F(StartSeam, AProgramThatNeedsAdministratorRightsStartsThroughTheShell) {
 // The folder the start steps made current is the program's working folder.
 TEST_F(StartSeam, TheElevatedProgramStartsInTheCurrentFolder) {
   world->makeFolder(world->root() + "\\DISK1");
+  world->makeFile(world->root() + "\\DISK1\\SETUP.EXE", "MZ");
   os.changeDirectory(world->root() + "\\DISK1");
   side.createError = win32::kElevationRequired;
   os.startProgram("SETUP.EXE");
   EXPECT_EQ(side.directory, Widen(world->root() + "\\DISK1"));
-  EXPECT_EQ(side.file, L"SETUP.EXE");
+  EXPECT_EQ(side.file, Widen(world->root() + "\\DISK1\\SETUP.EXE"));
+}
+
+// A program named without a folder is the one CreateProcess found: the first of the search
+// folders that holds it, handed to the shell with its full path. The shell's own search would
+// look elsewhere first (App Paths, never the launcher's folder).
+TEST_F(StartSeam, TheElevatedProgramIsTheOneFoundInTheSystemsSearchOrder) {
+  const std::string root = world->root();
+  const char* const names[] = {"OWN", "CURRENT", "SYSTEM32", "SYSTEM", "WINDOWS", "PATH1", "PATH2"};
+  for (const char* name : names) {
+    world->makeFolder(root + "\\" + name);
+    side.searchFolders.push_back(Widen(root + "\\" + name));
+  }
+  side.searchFolders[0] += L"\\";  // the launcher's folder comes with its backslash
+  const struct {
+    std::vector<std::string> holders;  // the folders that hold SETUP.EXE
+    std::string found;
+  } cases[] = {
+      {{"PATH2"}, "PATH2"},
+      {{"PATH1", "PATH2"}, "PATH1"},
+      {{"WINDOWS", "PATH1"}, "WINDOWS"},
+      {{"SYSTEM", "WINDOWS"}, "SYSTEM"},
+      {{"SYSTEM32", "SYSTEM"}, "SYSTEM32"},
+      {{"CURRENT", "SYSTEM32"}, "CURRENT"},
+      {{"OWN", "CURRENT", "PATH2"}, "OWN"},
+  };
+  const std::vector<std::wstring> folders = side.searchFolders;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.found);
+    for (const std::string& holder : c.holders)
+      world->makeFile(root + "\\" + holder + "\\SETUP.EXE", "MZ");
+    for (const char* line : {"SETUP /S", "SETUP.EXE /S", "\"SETUP.EXE\" /S"}) {
+      side = SystemSide{};
+      side.searchFolders = folders;
+      side.createError = win32::kElevationRequired;
+      os.startProgram(line);
+      // "SETUP" is looked for as "SETUP.exe", as the system adds the extension.
+      const std::wstring expected = Widen(root + "\\" + c.found + "\\SETUP.EXE");
+      EXPECT_EQ(_wcsicmp(side.file.c_str(), expected.c_str()), 0)
+          << line << ": " << win32::Narrow(side.file);
+      EXPECT_EQ(side.parameters, L"/S");
+    }
+    for (const std::string& holder : c.holders) {
+      ASSERT_TRUE(DeleteFileW(Widen(root + "\\" + holder + "\\SETUP.EXE").c_str()));
+    }
+  }
+  // A name with a folder is not searched for: it is the file in the current folder or none.
+  world->makeFolder(root + "\\PATH1\\SUB");
+  world->makeFile(root + "\\PATH1\\SUB\\SETUP.EXE", "MZ");
+  os.changeDirectory(root);
+  const auto elevated = [&](const std::string& line) {
+    side = SystemSide{};
+    side.searchFolders = folders;
+    side.createError = win32::kElevationRequired;
+    os.startProgram(line);
+    return side.file;
+  };
+  EXPECT_EQ(elevated("SUB\\SETUP.EXE /S"), L"SUB\\SETUP.EXE");
+  world->makeFolder(root + "\\SUB");
+  world->makeFile(root + "\\SUB\\SETUP.EXE", "MZ");
+  EXPECT_EQ(elevated("SUB\\SETUP.EXE /S"), Widen(root + "\\SUB\\SETUP.EXE"));
+}
+
+// Without a stand-in the search order is the system's own, as CreateProcess documents it.
+TEST(ProgramSearchFolders, TheSystemsOrder) {
+  const std::vector<std::wstring> folders = win32::SystemStartCalls().programSearchFolders();
+  ASSERT_GE(folders.size(), 5u);
+  wchar_t module[MAX_PATH];
+  const std::wstring own(module, GetModuleFileNameW(nullptr, module, MAX_PATH));
+  EXPECT_EQ(folders[0], own.substr(0, own.find_last_of(L'\\') + 1));
+  wchar_t current[MAX_PATH];
+  EXPECT_EQ(folders[1], std::wstring(current, GetCurrentDirectoryW(MAX_PATH, current)));
+  wchar_t system[MAX_PATH];
+  EXPECT_EQ(folders[2], std::wstring(system, GetSystemDirectoryW(system, MAX_PATH)));
+  EXPECT_EQ(folders[3], WindowsDirectory() + L"\\System");
+  EXPECT_EQ(folders[4], WindowsDirectory());
+
+  const std::vector<std::wstring> split = win32::ProgramSearchFolders(
+      L"D:\\", L"E:\\X", L"C:\\W\\system32", L"C:\\W\\", L"C:\\A;;D:\\B C\\;");
+  const std::vector<std::wstring> expected = {
+      L"D:\\", L"E:\\X", L"C:\\W\\system32", L"C:\\W\\System", L"C:\\W\\", L"C:\\A", L"D:\\B C\\"};
+  EXPECT_EQ(split, expected);
 }
 
 // An unquoted program with blanks in it is the program the system found, piece by piece.
@@ -240,10 +342,12 @@ TEST_F(StartSeam, OtherRefusalsAreReportedWithoutTheShell) {
   }
 }
 
-// A 32-bit launcher on 64-bit Windows names the system's own programs through Sysnative, for
-// CreateProcess and for the shell alike; a launcher that is not redirected changes nothing.
+// A 32-bit launcher on 64-bit Windows names the system's own programs through Sysnative, where
+// the file is there; a program that only the 32-bit system folder holds keeps its name. The
+// shell, whose elevated process a 64-bit service makes, always gets the system32 name.
 TEST_F(StartSeam, SystemProgramsOfA32BitLauncherOn64BitWindows) {
   const std::wstring windows = WindowsDirectory();
+  const std::wstring sysnative = windows + L"\\Sysnative\\";
   const struct {
     BOOL wow64;
     std::wstring line;
@@ -253,24 +357,31 @@ TEST_F(StartSeam, SystemProgramsOfA32BitLauncherOn64BitWindows) {
        windows + L"\\Sysnative\\notepad.exe D:\\A.TXT"},
       {TRUE, L"\"" + windows + L"\\system32\\notepad.exe\" D:\\A.TXT",
        L"\"" + windows + L"\\Sysnative\\notepad.exe\" D:\\A.TXT"},
+      {TRUE, windows + L"\\system32\\notepad /p", windows + L"\\Sysnative\\notepad /p"},
+      // Put there by a 32-bit installer: only SysWOW64 holds it.
+      {TRUE, windows + L"\\system32\\oldtool.exe /x", windows + L"\\system32\\oldtool.exe /x"},
       {TRUE, L"D:\\TOOLS\\system32\\x.exe", L"D:\\TOOLS\\system32\\x.exe"},
-      {TRUE, L"D:\\X.EXE " + windows + L"\\system32\\a.txt",
-       L"D:\\X.EXE " + windows + L"\\system32\\a.txt"},
+      {TRUE, L"D:\\X.EXE " + windows + L"\\system32\\notepad.exe",
+       L"D:\\X.EXE " + windows + L"\\system32\\notepad.exe"},
       {FALSE, windows + L"\\system32\\notepad.exe D:\\A.TXT",
        windows + L"\\system32\\notepad.exe D:\\A.TXT"},
   };
   for (const auto& c : cases) {
     side = SystemSide{};
     side.wow64 = c.wow64;
+    side.files = {sysnative + L"notepad.exe", sysnative + L"tool.exe"};
     os.startProgram(win32::Narrow(c.line));
     EXPECT_EQ(side.commandLine, c.started);
   }
-  side = SystemSide{};
-  side.wow64 = TRUE;
-  side.createError = win32::kElevationRequired;
-  os.startProgram(win32::Narrow(windows + L"\\system32\\tool.exe /x"));
-  EXPECT_EQ(side.file, windows + L"\\Sysnative\\tool.exe");
-  EXPECT_EQ(side.parameters, L"/x");
+  for (const std::wstring& name : {std::wstring(L"tool.exe"), std::wstring(L"oldtool.exe")}) {
+    side = SystemSide{};
+    side.wow64 = TRUE;
+    side.files = {sysnative + L"tool.exe"};
+    side.createError = win32::kElevationRequired;
+    os.startProgram(win32::Narrow(windows + L"\\system32\\" + name + L" /x"));
+    EXPECT_EQ(side.file, windows + L"\\system32\\" + name);
+    EXPECT_EQ(side.parameters, L"/x");
+  }
 }
 
 TEST(NativeSystemProgram, OnlySystem32OfTheWindowsDirectoryOfARedirectedProcess) {
@@ -325,7 +436,21 @@ TEST(Win32Errors, EachCodeToTheNearestNumber) {
       {191, err::BadFileName},
       {ERROR_NOT_READY, err::DiskNotReady},
       {ERROR_DISK_FULL, err::DiskFull},
-      {99999, err::PathFileAccess},  // anything not listed
+      {4551, err::PermissionDenied},  // code integrity: Smart App Control, S mode
+      {577, err::PermissionDenied},   // a signature check refuses the program
+      {4556, err::PermissionDenied},  // Smart App Control's reputation check
+      {4581, err::PermissionDenied},  // ... which could not be reached
+      {1006, err::DiskNotReady},      // the disc was ejected or changed during a read
+      {65, err::PermissionDenied},    // a network drive refuses access
+      {1272, err::PermissionDenied},  // a guest logon to a share, blocked
+      {121, err::DeviceIo},           // a network drive that stops answering
+      {1232, err::PathNotFound},      // a server that cannot be reached
+      {362, err::DeviceUnavailable},  // a cloud folder's provider is not running
+      {11, err::BadFileName},         // a damaged program
+      {14001, err::BadFileName},      // a program whose side-by-side manifest is broken
+      {303, err::PermissionDenied},   // the file is being deleted
+      {1450, 7},                      // the system's resources are used up
+      {99999, err::PathFileAccess},   // anything not listed
   };
   for (const auto& c : cases) EXPECT_EQ(win32::ErrorNumberFor(c.code), c.number) << c.code;
   // Only a start reads a missing folder as a missing program.

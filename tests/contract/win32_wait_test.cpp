@@ -107,6 +107,61 @@ TEST(Win32Files, AWriteThatWaitsHandlesWindowEventsMeanwhile) {
   CloseHandle(server);
 }
 
+// While a new file is open, its folder keeps its name (Windows refuses to rename a folder
+// with an open file inside; Wine is made to refuse too): the file is then removed by its handle
+// from where it is, never left behind under a folder's new name.
+TEST(Win32Files, TheFolderOfANewFileCannotMoveUnderIt) {
+  std::unique_ptr<ContractWorld> world = MakeContractWorld();
+  const std::string root = world->root();
+  world->makeFolder(root + "\\OUT");
+  const std::string bytes(2 * 1024 * 1024, 'm');
+  auto file = world->os().createNew(root + "\\OUT\\~kv12345.tmp");
+  for (std::size_t done = 0; done < bytes.size(); done += 2048)
+    file->write(bytes.data() + done, 2048);
+  file->finish();
+  EXPECT_FALSE(
+      MoveFileW(win32::Widen(root + "\\OUT").c_str(), win32::Widen(root + "\\MOVED").c_str()))
+      << "the folder moved while the new file was open";
+  file->discard();
+  EXPECT_FALSE(world->exists(root + "\\MOVED\\~kv12345.tmp")) << world->dump();
+  EXPECT_FALSE(world->exists(root + "\\OUT\\~kv12345.tmp")) << world->dump();
+  file.reset();
+  // Once the file is gone, the folder is the user's to rename again.
+  EXPECT_TRUE(
+      MoveFileW(win32::Widen(root + "\\OUT").c_str(), win32::Widen(root + "\\MOVED").c_str()))
+      << GetLastError();
+}
+
+// A file held open without delete sharing refuses to be replaced: the new file says so (Held,
+// or 70 when the refusal is final), the held file stays, and the new file still goes.
+TEST(Win32Files, AHeldTargetIsNeitherReplacedNorWaitedForLong) {
+  std::unique_ptr<ContractWorld> world = MakeContractWorld();
+  const std::string root = world->root();
+  world->makeFile(root + "\\HELD.BIN", "held");
+  HANDLE held = CreateFileW(win32::Widen(root + "\\HELD.BIN").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  auto file = world->os().createNew(root + "\\~kv12345.tmp");
+  file->write("new", 3);
+  file->finish();
+  const ULONGLONG start = GetTickCount64();
+  NewFile::Placing answer = NewFile::Placing::Placed;
+  int error = 0;
+  try {
+    answer = file->place(root + "\\HELD.BIN", true);
+  } catch (const PlatformError& e) {
+    error = e.number();
+  }
+  const ULONGLONG took = GetTickCount64() - start;
+  CloseHandle(held);
+  EXPECT_TRUE(error == err::PermissionDenied || answer == NewFile::Placing::Held)
+      << "error " << error << ", answer " << static_cast<int>(answer);
+  EXPECT_LT(took, 500u);  // one short wait at most: the caller decides on trying again
+  file->discard();
+  EXPECT_EQ(world->content(root + "\\HELD.BIN"), "held");
+  EXPECT_FALSE(world->exists(root + "\\~kv12345.tmp")) << world->dump();
+}
+
 TEST(Win32Files, CreateNewDoesNotFollowALink) {
   std::unique_ptr<ContractWorld> world = MakeContractWorld();
   const std::string root = world->root();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness/kolvar_process.h"
 #include "tests/e2e/harness/test_machine.h"
@@ -134,6 +135,86 @@ TEST_F(Access, EveryControlHasAName) {
   EXPECT_EQ(GetWindowLongPtrW(w.picBar, GWL_STYLE) & WS_TABSTOP, 0) << "picBar is a tab stop";
 
   WindowDriver::Click(w.btnExit);
+  ExpectEndWithoutBox(session.process(), kExitDone);
+}
+
+// A field keeps what the system's own object tells of it: its text as its value, its role, and
+// the name of its frame.
+TEST_F(Access, AFieldKeepsTheSystemsValueAndRole) {
+  LayOutArchive("{CT}");
+  WindowSession session(kolvar_, L"D:\\DEMO\\GAME.ZIP");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  for (const std::wstring& typed : {std::wstring(), std::wstring(L"C:\\Új mappa")}) {
+    if (!typed.empty()) {
+      SendMessageW(w.txtCopy, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    }
+    for (HWND field : {w.txtStart, w.txtCopy}) {
+      const std::wstring text = WindowDriver::TextOf(field);
+      const Heard heard = Listen(field);
+      ASSERT_TRUE(heard.found) << "no accessible object: error 0x" << std::hex << heard.error;
+      EXPECT_TRUE(heard.name && !heard.name->empty()) << "no name";
+      EXPECT_EQ(heard.role, ROLE_SYSTEM_TEXT);
+      EXPECT_EQ(Utf8(heard.value.value_or(L"<none>")), Utf8(text))
+          << "0x" << std::hex << heard.valueError;
+    }
+  }
+  EXPECT_EQ(Utf8(Listen(w.txtCopy).value.value_or(L"")), Utf8(L"C:\\Új mappa"));
+  WindowDriver::Click(w.btnExit);
+  ExpectEndWithoutBox(session.process(), kExitDone);
+}
+
+// What a screen reader's hook hears: a change of value of the progress bar, for its client
+// object, while the copy runs.
+struct ValueChange {
+  HWND hwnd;
+  LONG object;
+  LONG child;
+};
+std::vector<ValueChange> g_changes;
+
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
+                         DWORD) {
+  if (event == EVENT_OBJECT_VALUECHANGE) g_changes.push_back({hwnd, object, child});
+}
+
+TEST_F(Access, TheProgressBarAnnouncesItsValue) {
+  constexpr std::uint64_t kLarge = 400ull << 20;  // still copying while the events come
+  MakeLargeFile(L"D:\\DEMO\\BIG.DAT", kLarge);
+  WindowSession session(kolvar_, L"D:\\DEMO\\BIG.DAT");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  g_changes.clear();
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, &OnWinEvent,
+                      session.process().processId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  WindowDriver::Click(w.btnCopy);
+  ASSERT_TRUE(WindowDriver::WaitForVisible(w.btnStop, true, kPatienceMs)) << "no copy running";
+  // Out-of-context events come through this thread's message queue.
+  const auto fromBar = [&w] {
+    int count = 0;
+    for (const ValueChange& c : g_changes) count += c.hwnd == w.picBar;
+    return count;
+  };
+  for (DWORD waited = 0; fromBar() < 2 && waited < kPatienceMs; waited += 20) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(20);
+  }
+  UnhookWinEvent(hook);
+  EXPECT_GE(fromBar(), 2) << "value changes heard from the bar";
+  for (const ValueChange& c : g_changes) {
+    if (c.hwnd != w.picBar) continue;
+    EXPECT_EQ(c.object, OBJID_CLIENT);
+    EXPECT_EQ(c.child, CHILDID_SELF);
+  }
+  const Heard bar = Listen(w.picBar);
+  EXPECT_NE(bar.value.value_or(L"0%"), L"0%") << "announced, yet the value stayed";
+  WindowDriver::Click(w.btnStop);
+  Ending end = session.process().WaitForEnd();
+  ASSERT_TRUE(end.box) << "the copy ended before Stop";
+  session.process().Answer(*end.box, IDOK);
   ExpectEndWithoutBox(session.process(), kExitDone);
 }
 

@@ -4,6 +4,9 @@
 // - S: is a slow and faulty disc (tests/fuse/slowfs) serving a folder the tests fill: reading
 //   SLOW.BIN is held for 5 s when it reaches 1 MiB, reading BAD.BIN fails from 1 MiB on, and
 //   slowfs logs when a held read starts ("hold") and when it gives its data back ("release").
+// - W: is a writable drive (slowfs --writable) whose writes wait while a switch file exists,
+//   like a slow stick holding the last pieces of a copy; it logs "hold-write" and
+//   "release-write" lines.
 // Where FUSE is not available the drives are missing and these tests skip themselves.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -24,6 +27,7 @@ namespace {
 constexpr wchar_t kCd[] = L"X:\\";
 constexpr wchar_t kCdKolvar[] = L"X:\\Kolvar.exe";
 constexpr wchar_t kSlowDisc[] = L"S:\\";
+constexpr wchar_t kHeldDrive[] = L"W:\\";
 constexpr DWORD kReported = 1;
 
 const std::string kStopped = "A másolás megszakítva.";
@@ -239,6 +243,49 @@ TEST_F(SlowDisc, StopIsAnsweredWhileAReadHangs) {
   EXPECT_FALSE(ReadBytes(WindowsDir() + L"\\Kolvar.log"));
 }
 
+// Another program makes a file of the destination's name while the copy waits on the disc:
+// at the end the copy asks the overwrite question. No keeps that file and gives the controls
+// back; Yes replaces it.
+TEST_F(SlowDisc, AFileThatAppearsDuringTheCopyGetsTheQuestion) {
+  const std::string bytes = Pattern(2u << 20, 8);
+  const std::string theirs = "another program's file";
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    SetUp();
+    const std::wstring file = PutOnDisc(L"SLOW.BIN", bytes);
+    const std::string heldBefore = HeldReads("hold", "SLOW.BIN");
+    WindowSession session(kolvar_, file);
+    ASSERT_TRUE(session.Up());
+    WindowDriver& w = session.window();
+    CopyInto(w, L"E:\\OUT");
+    for (DWORD waited = 0; HeldReads("hold", "SLOW.BIN") == heldBefore && waited < kPatienceMs;
+         waited += 10) {
+      Sleep(10);
+    }
+    ASSERT_NE(HeldReads("hold", "SLOW.BIN"), heldBefore) << "the copy never reached the held read";
+    WriteBytes(L"E:\\OUT\\SLOW.BIN", theirs);
+    auto question = session.process().WaitForMessageBox();
+    ASSERT_TRUE(question) << "the file that appeared was replaced without the question";
+    EXPECT_EQ(Utf8(question->text), kOverwrite);
+    session.process().Answer(*question, answer);
+    if (answer == IDYES) {
+      ExpectEndWithoutBox(session.process(), kExitDone);
+      EXPECT_TRUE(ReadBytes(L"E:\\OUT\\SLOW.BIN") == bytes) << "the copy is not the disc's file";
+      EXPECT_EQ(ReadBytes(WindowsDir() + L"\\Kolvar.log"),
+                std::optional<std::string>("E:\\OUT\r\n"));
+    } else {
+      ASSERT_TRUE(WindowDriver::WaitForVisible(w.btnStop, false, kPatienceMs))
+          << "the controls did not come back";
+      EXPECT_TRUE(IsWindowEnabled(w.btnCopy));
+      EXPECT_EQ(ReadBytes(L"E:\\OUT\\SLOW.BIN"), std::optional<std::string>(theirs));
+      EXPECT_FALSE(ReadBytes(WindowsDir() + L"\\Kolvar.log"));
+      WindowDriver::Click(w.btnExit);
+      ExpectEndWithoutBox(session.process(), kExitDone);
+    }
+    EXPECT_EQ(Listing(L"E:\\OUT"), " SLOW.BIN") << "a temporary file was left behind";
+  }
+}
+
 // A read error half way through (a scratched spot; Wine gives "not ready" for EIO): one report,
 // nothing left behind, an older file of the same name as it was.
 TEST_F(SlowDisc, ReadErrorInTheMiddleOfACopyGivesOneReportAndLosesNothing) {
@@ -276,6 +323,128 @@ TEST_F(SlowDisc, ReadErrorInTheMiddleOfACopyGivesOneReportAndLosesNothing) {
     }
     EXPECT_FALSE(ReadBytes(WindowsDir() + L"\\Kolvar.log"));
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The drive whose writes can be held. Kolvar runs from D:\ and copies a file of D:\ into W:.
+
+class HeldDrive : public FreshDiscTest {
+ protected:
+  void SetUp() override {
+    hold_ = FromEnvironment(L"KOLVAR_E2E_HOLD_FILE");
+    log_ = FromEnvironment(L"KOLVAR_E2E_HELD_LOG");
+    if (!DriveIsThere(kHeldDrive) || hold_.empty() || log_.empty()) {
+      GTEST_SKIP() << "no held drive W: (wine-env.sh setup mounts tests/fuse/slowfs --writable "
+                      "there where it was built with libfuse3 and FUSE works)";
+    }
+    FreshDisc();
+    DeleteFileW(hold_.c_str());
+    for (const std::wstring& name : NamesIn(L"W:\\OUT")) DeleteFileW((L"W:\\OUT\\" + name).c_str());
+  }
+  void TearDown() override {
+    if (!hold_.empty()) DeleteFileW(hold_.c_str());
+  }
+
+  // How many writes the drive has held so far.
+  size_t HeldWrites() const {
+    const std::string log = ReadBytes(log_).value_or("");
+    size_t count = 0;
+    for (size_t at = log.find("hold-write "); at != std::string::npos;
+         at = log.find("hold-write ", at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
+  std::wstring hold_, log_;
+};
+
+// The file is small enough to lie whole in the copy's write-behind ring: while the drive holds
+// its writes, the copy is in its final flush. A Stop (its notice shown) or a close in that
+// moment keeps nothing: no new file, an older file as it was, no record.
+TEST_F(HeldDrive, StopOrCloseInTheFinalFlushKeepsNothing) {
+  const std::string bytes = Pattern(300 * 1024, 9);
+  const std::string earlier = Pattern(5000, 4);
+  enum class Way { Stop, CloseBox };
+  const struct {
+    const char* name;
+    Way way;
+    bool hadEarlier;
+  } cases[] = {
+      {"Stop, a new file", Way::Stop, false},
+      {"Stop, over an older file", Way::Stop, true},
+      {"close box, a new file", Way::CloseBox, false},
+      {"close box, over an older file", Way::CloseBox, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteBytes(L"D:\\DEMO\\A.BIN", bytes);
+    if (c.hadEarlier) WriteBytes(L"W:\\OUT\\A.BIN", earlier);
+    WriteBytes(hold_, "");
+    const size_t heldBefore = HeldWrites();
+    WindowSession session(kolvar_, L"D:\\DEMO\\A.BIN");
+    ASSERT_TRUE(session.Up());
+    WindowDriver& w = session.window();
+    ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, L"W:\\OUT")), "W:\\OUT");
+    WindowDriver::Click(w.btnCopy);
+    if (c.hadEarlier) {
+      auto question = session.process().WaitForMessageBox();
+      ASSERT_TRUE(question) << "no overwrite question";
+      ASSERT_EQ(Utf8(question->text), kOverwrite);
+      session.process().Answer(*question, IDYES);
+    }
+    for (DWORD waited = 0; HeldWrites() == heldBefore && waited < kPatienceMs; waited += 10) {
+      Sleep(10);
+    }
+    ASSERT_GT(HeldWrites(), heldBefore) << "the copy wrote nothing to the held drive";
+    Sleep(300);  // the rest of the file goes into the ring; the copy waits in its final flush
+    ASSERT_TRUE(IsWindowVisible(w.btnStop) && IsWindowEnabled(w.btnStop))
+        << "no Stop to click while the last pieces are held";
+    if (c.way == Way::Stop) {
+      WindowDriver::Click(w.btnStop);
+      auto box = session.process().WaitForMessageBox();
+      ASSERT_TRUE(box) << "no notice after Stop";
+      EXPECT_EQ(Utf8(box->text), kStopped);
+      session.process().Answer(*box, IDOK);
+    } else {
+      w.ClickCloseBox();
+    }
+    Sleep(200);  // the click is handled while the write is still held
+    ASSERT_TRUE(DeleteFileW(hold_.c_str()));
+    ExpectEndWithoutBox(session.process(), kExitDone);
+    if (c.hadEarlier) {
+      EXPECT_EQ(Listing(L"W:\\OUT"), " A.BIN");
+      EXPECT_TRUE(ReadBytes(L"W:\\OUT\\A.BIN") == earlier) << "the older file changed";
+    } else {
+      EXPECT_EQ(Listing(L"W:\\OUT"), "") << "the copy was kept after it was stopped";
+    }
+    EXPECT_FALSE(ReadBytes(WindowsDir() + L"\\Kolvar.log")) << "the record was written";
+  }
+}
+
+// Without a Stop, the held writes only make the copy wait: once they go on, the copy is whole.
+TEST_F(HeldDrive, HeldWritesOnlyMakeTheCopyWait) {
+  const std::string bytes = Pattern(300 * 1024, 10);
+  WriteBytes(L"D:\\DEMO\\A.BIN", bytes);
+  WriteBytes(hold_, "");
+  const size_t heldBefore = HeldWrites();
+  WindowSession session(kolvar_, L"D:\\DEMO\\A.BIN");
+  ASSERT_TRUE(session.Up());
+  WindowDriver& w = session.window();
+  ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, L"W:\\OUT")), "W:\\OUT");
+  WindowDriver::Click(w.btnCopy);
+  for (DWORD waited = 0; HeldWrites() == heldBefore && waited < kPatienceMs; waited += 10) {
+    Sleep(10);
+  }
+  ASSERT_GT(HeldWrites(), heldBefore) << "the copy wrote nothing to the held drive";
+  Sleep(300);
+  EXPECT_FALSE(session.process().WaitForEnd(0).exitCode) << "the copy ended with its writes held";
+  ASSERT_TRUE(DeleteFileW(hold_.c_str()));
+  ExpectEndWithoutBox(session.process(), kExitDone);
+  EXPECT_EQ(Listing(L"W:\\OUT"), " A.BIN");
+  EXPECT_TRUE(ReadBytes(L"W:\\OUT\\A.BIN") == bytes) << "the copy differs from the file";
+  EXPECT_EQ(ReadBytes(WindowsDir() + L"\\Kolvar.log"), std::optional<std::string>("W:\\OUT\r\n"));
 }
 
 }  // namespace

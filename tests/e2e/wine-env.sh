@@ -5,7 +5,8 @@
 #                                       (and F:, a 4 MB tmpfs, when mounting is allowed); with
 #                                       WINBUILD, X: is a CD-ROM drive holding an ISO 9660 image
 #                                       of the sample disc; with SLOWFS (tests/fuse), S: is a
-#                                       slow and faulty disc (both through FUSE, where it works)
+#                                       slow and faulty disc and W: a writable drive whose
+#                                       writes can be held (all through FUSE, where it works)
 #   wine-env.sh run     STATE WINBUILD  run kolvar_e2e.exe of the cross build with the rest of the
 #                                       arguments (a --gtest_filter)
 #   wine-env.sh cleanup STATE           stop the wineserver and Xvfb, unmount F:, X: and S:
@@ -85,6 +86,25 @@ map_slow_disc() {
   ln -sfn "$mnt" "$WINEPREFIX/dosdevices/s:"
 }
 
+# W: is a writable drive served from drives/w-source through slowfs, whose writes wait while
+# the file hold-writes exists (a slow stick holding the last pieces); held writes are logged to
+# heldfs.log.
+map_held_drive() {
+  local slowfs="$1" mnt="$state/drives/w"
+  rm -f "$WINEPREFIX/dosdevices/w:"
+  unmount "$mnt"
+  [[ -x "$slowfs" && -e /dev/fuse ]] || return 0
+  rm -rf "$state/drives/w-source"
+  mkdir -p "$mnt" "$state/drives/w-source"
+  rm -f "$state/heldfs.log" "$state/hold-writes"
+  if ! "$slowfs" "$state/drives/w-source" "$mnt" --writable \
+    --hold-writes-while="$state/hold-writes" --log="$state/heldfs.log" || ! mountpoint -q "$mnt"; then
+    echo "wine-env: cannot mount the held drive W:; the held-write tests will skip"
+    return 0
+  fi
+  ln -sfn "$mnt" "$WINEPREFIX/dosdevices/w:"
+}
+
 start_xvfb() {
   local n
   for n in $(seq 91 140); do
@@ -118,6 +138,14 @@ case "$action" in
     stop_xvfb
     start_xvfb
     export DISPLAY="$(cat "$state/display")"
+    # A prefix made before Wine's 32-bit half was installed cannot start 32-bit programs ("could
+    # not load kernel32.dll"); where that half now runs, such a prefix is made again.
+    if [[ -f "$WINEPREFIX/system.reg" && ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]] &&
+      /usr/lib/wine/wine --version >/dev/null 2>&1; then
+      echo "wine-env: the prefix $WINEPREFIX lacks Wine's 32-bit half; making it again"
+      "$wineserver" -k 2>/dev/null || true
+      rm -rf "$WINEPREFIX"
+    fi
     if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
       echo "wine-env: creating the Wine prefix $WINEPREFIX"
       "$wine" wineboot --init >"$state/wineboot.log" 2>&1
@@ -140,7 +168,10 @@ case "$action" in
       # The drive type is read when the wineserver starts: let the one reg started end first.
       "$wineserver" -w
     fi
-    if (($# >= 2)); then map_slow_disc "$2"; fi
+    if (($# >= 2)); then
+      map_slow_disc "$2"
+      map_held_drive "$2"
+    fi
     # One persistent wineserver for the whole run keeps each test's start fast. Wine's own
     # services are started here too, detached from ctest's output: started by a test, they
     # would hold its output pipe open for the rest of the run.
@@ -166,14 +197,34 @@ case "$action" in
     # The slow disc's own folder and log, for the tests that use S:.
     export KOLVAR_E2E_SLOW_SOURCE="$(windows_path "$state/drives/s-source")"
     export KOLVAR_E2E_SLOW_LOG="$(windows_path "$state/slowfs.log")"
-    exec "$wine" "$driver" "$@"
+    # The held drive's switch (writes wait while the file exists) and log.
+    export KOLVAR_E2E_HOLD_FILE="$(windows_path "$state/hold-writes")"
+    export KOLVAR_E2E_HELD_LOG="$(windows_path "$state/heldfs.log")"
+    # The driver's output goes to a file, not a pipe, so that a program it started and that
+    # lives on cannot hold the test open.
+    out="$state/run.$$.log"
+    status=0
+    "$wine" "$driver" "$@" >"$out" 2>&1 </dev/null || status=$?
+    cat "$out"
+    sed -i 's/\r$//' "$out"
+    # A run whose every test skipped itself (a drive this machine cannot give, say) is reported
+    # to ctest as skipped (77), not passed, with the test's own reason for scripts/test.
+    if ((status == 0)) && grep -q '^\[  SKIPPED \] ' "$out" && grep -q '^\[  PASSED  \] 0 tests' "$out"; then
+      why="$(grep -A1 -m1 ': Skipped$' "$out" | tail -n 1)"
+      [[ -n "${KOLVAR_SKIP_LOG:-}" ]] && echo "e2e.${*##*=}: ${why:-skipped}" >>"$KOLVAR_SKIP_LOG"
+      status=77
+    fi
+    rm -f "$out"
+    exit "$status"
     ;;
   cleanup)
     "$wineserver" -k 2>/dev/null || true
-    rm -f "$WINEPREFIX/dosdevices/f:" "$WINEPREFIX/dosdevices/x:" "$WINEPREFIX/dosdevices/s:"
+    rm -f "$WINEPREFIX/dosdevices/f:" "$WINEPREFIX/dosdevices/x:" "$WINEPREFIX/dosdevices/s:" \
+      "$WINEPREFIX/dosdevices/w:" "$state/hold-writes"
     if mountpoint -q "$state/drives/f"; then umount "$state/drives/f" || true; fi
     unmount "$state/drives/x"
     unmount "$state/drives/s"
+    unmount "$state/drives/w"
     stop_xvfb
     ;;
   *)

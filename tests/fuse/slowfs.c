@@ -1,8 +1,10 @@
 /* A slow and faulty disc for the end-to-end tests and the benchmark: a FUSE file system that
- * serves a folder read-only, like a CD, and misbehaves on request.
+ * serves a folder read-only, like a CD, and misbehaves on request; or, with --writable, a
+ * drive whose writes can be held, like a slow stick.
  *
  *   slowfs SOURCE MOUNTPOINT [--rate=BYTES_PER_SECOND] [--delay=NAME:OFFSET:MS]...
  *          [--eio=NAME:OFFSET]... [--log=FILE] [--foreground]
+ *          [--writable [--hold-writes-while=FILE]]
  *
  *   --rate   all reads together move at most this many bytes a second (a slow drive)
  *   --delay  in each open of the file NAME (a name in the root of SOURCE), the first read that
@@ -11,6 +13,10 @@
  *   --log    (an absolute path) one line per held read: "hold NAME OFFSET" when it starts waiting
  * and "release NAME OFFSET" just before its data goes back, so a test can tell what happened while
  * the read was pending
+ *   --writable  files and folders can be made, written, renamed and removed
+ *   --hold-writes-while  (an absolute path) every write waits while FILE exists; the log gets
+ *            "hold-write NAME OFFSET" when a write starts waiting and "release-write NAME
+ *            OFFSET" when it goes on, so a test can act while the destination holds a write
  *
  * Reads bypass the page cache (direct I/O), so every read the program makes reaches us.
  * Unmount with `fusermount3 -u MOUNTPOINT` (or `umount` as root). */
@@ -46,6 +52,8 @@ static struct {
   struct rule faults[MAX_RULES];
   int faultCount;
   char log[PATH_MAX];
+  int writable;
+  char holdWhile[PATH_MAX]; /* writes wait while this file exists; "" for never */
 } options;
 
 static pthread_mutex_t rateLock = PTHREAD_MUTEX_INITIALIZER;
@@ -95,7 +103,7 @@ static int fs_getattr(const char* path, struct stat* st, struct fuse_file_info* 
   char real[PATH_MAX];
   real_path(real, path);
   if (lstat(real, st) != 0) return -errno;
-  st->st_mode &= ~(mode_t)0222; /* read-only, like a disc */
+  if (!options.writable) st->st_mode &= ~(mode_t)0222; /* read-only, like a disc */
   return 0;
 }
 
@@ -116,13 +124,12 @@ static int fs_readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_
   return 0;
 }
 
-static int fs_open(const char* path, struct fuse_file_info* fi) {
-  if ((fi->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
+static int open_as(const char* path, struct fuse_file_info* fi, int flags, mode_t mode) {
   char real[PATH_MAX];
   real_path(real, path);
   struct open_file* file = calloc(1, sizeof *file);
   if (file == NULL) return -ENOMEM;
-  file->fd = open(real, O_RDONLY);
+  file->fd = open(real, flags, mode);
   if (file->fd < 0) {
     int error = errno;
     free(file);
@@ -133,6 +140,14 @@ static int fs_open(const char* path, struct fuse_file_info* fi) {
   fi->fh = (uint64_t)(uintptr_t)file;
   fi->direct_io = 1;
   return 0;
+}
+
+static int fs_open(const char* path, struct fuse_file_info* fi) {
+  if (!options.writable) {
+    if ((fi->flags & O_ACCMODE) != O_RDONLY) return -EROFS;
+    return open_as(path, fi, O_RDONLY, 0);
+  }
+  return open_as(path, fi, fi->flags & ~(O_CREAT | O_EXCL), 0);
 }
 
 static int fs_read(const char* path, char* buffer, size_t size, off_t offset,
@@ -170,6 +185,84 @@ static int fs_read(const char* path, char* buffer, size_t size, off_t offset,
   return result;
 }
 
+/* The writable drive: plain pass-through, except that writes wait while the hold file is
+ * there. */
+static int fs_create(const char* path, mode_t mode, struct fuse_file_info* fi) {
+  return open_as(path, fi, fi->flags | O_CREAT, mode);
+}
+
+static int holding(void) {
+  return options.holdWhile[0] != '\0' && access(options.holdWhile, F_OK) == 0;
+}
+
+static int fs_write(const char* path, const char* data, size_t size, off_t offset,
+                    struct fuse_file_info* fi) {
+  (void)path;
+  struct open_file* file = (struct open_file*)(uintptr_t)fi->fh;
+  if (holding()) {
+    log_line("hold-write", file->name, offset);
+    while (holding()) sleep_seconds(0.01);
+    log_line("release-write", file->name, offset);
+  }
+  ssize_t done = pwrite(file->fd, data, size, offset);
+  return done < 0 ? -errno : (int)done;
+}
+
+static int fs_truncate(const char* path, off_t size, struct fuse_file_info* fi) {
+  if (fi != NULL) {
+    struct open_file* file = (struct open_file*)(uintptr_t)fi->fh;
+    return ftruncate(file->fd, size) != 0 ? -errno : 0;
+  }
+  char real[PATH_MAX];
+  real_path(real, path);
+  return truncate(real, size) != 0 ? -errno : 0;
+}
+
+static int fs_unlink(const char* path) {
+  char real[PATH_MAX];
+  real_path(real, path);
+  return unlink(real) != 0 ? -errno : 0;
+}
+
+static int fs_mkdir(const char* path, mode_t mode) {
+  char real[PATH_MAX];
+  real_path(real, path);
+  return mkdir(real, mode) != 0 ? -errno : 0;
+}
+
+static int fs_rmdir(const char* path) {
+  char real[PATH_MAX];
+  real_path(real, path);
+  return rmdir(real) != 0 ? -errno : 0;
+}
+
+static int fs_rename(const char* from, const char* to, unsigned int flags) {
+  char realFrom[PATH_MAX], realTo[PATH_MAX];
+  real_path(realFrom, from);
+  real_path(realTo, to);
+  return renameat2(AT_FDCWD, realFrom, AT_FDCWD, realTo, flags) != 0 ? -errno : 0;
+}
+
+static int fs_chmod(const char* path, mode_t mode, struct fuse_file_info* fi) {
+  (void)fi;
+  char real[PATH_MAX];
+  real_path(real, path);
+  return chmod(real, mode) != 0 ? -errno : 0;
+}
+
+static int fs_utimens(const char* path, const struct timespec times[2], struct fuse_file_info* fi) {
+  (void)fi;
+  char real[PATH_MAX];
+  real_path(real, path);
+  return utimensat(AT_FDCWD, real, times, AT_SYMLINK_NOFOLLOW) != 0 ? -errno : 0;
+}
+
+static int fs_fsync(const char* path, int dataOnly, struct fuse_file_info* fi) {
+  (void)path;
+  struct open_file* file = (struct open_file*)(uintptr_t)fi->fh;
+  return (dataOnly ? fdatasync(file->fd) : fsync(file->fd)) != 0 ? -errno : 0;
+}
+
 static int fs_release(const char* path, struct fuse_file_info* fi) {
   (void)path;
   struct open_file* file = (struct open_file*)(uintptr_t)fi->fh;
@@ -182,7 +275,7 @@ static int fs_statfs(const char* path, struct statvfs* st) {
   char real[PATH_MAX];
   real_path(real, path);
   if (statvfs(real, st) != 0) return -errno;
-  st->f_bfree = st->f_bavail = 0; /* nothing can be written */
+  if (!options.writable) st->f_bfree = st->f_bavail = 0; /* nothing can be written */
   return 0;
 }
 
@@ -195,10 +288,30 @@ static const struct fuse_operations operations = {
     .statfs = fs_statfs,
 };
 
+static const struct fuse_operations writableOperations = {
+    .getattr = fs_getattr,
+    .readdir = fs_readdir,
+    .open = fs_open,
+    .create = fs_create,
+    .read = fs_read,
+    .write = fs_write,
+    .truncate = fs_truncate,
+    .unlink = fs_unlink,
+    .mkdir = fs_mkdir,
+    .rmdir = fs_rmdir,
+    .rename = fs_rename,
+    .chmod = fs_chmod,
+    .utimens = fs_utimens,
+    .fsync = fs_fsync,
+    .release = fs_release,
+    .statfs = fs_statfs,
+};
+
 static int usage(void) {
   fprintf(stderr,
           "usage: slowfs SOURCE MOUNTPOINT [--rate=BYTES_PER_SECOND] [--delay=NAME:OFFSET:MS]... "
-          "[--eio=NAME:OFFSET]... [--log=FILE] [--foreground]\n");
+          "[--eio=NAME:OFFSET]... [--log=FILE] [--foreground] "
+          "[--writable [--hold-writes-while=FILE]]\n");
   return 2;
 }
 
@@ -245,6 +358,11 @@ int main(int argc, char** argv) {
       /* An absolute path: once running in the background our folder is "/". */
       if (arg[6] != '/') return usage();
       snprintf(options.log, sizeof options.log, "%s", arg + 6);
+    } else if (strcmp(arg, "--writable") == 0) {
+      options.writable = 1;
+    } else if (strncmp(arg, "--hold-writes-while=", 20) == 0) {
+      if (arg[20] != '/') return usage();
+      snprintf(options.holdWhile, sizeof options.holdWhile, "%s", arg + 20);
     } else if (strcmp(arg, "--foreground") == 0) {
       foreground = 1;
     } else if (arg[0] == '-' || positionalCount == 2) {
@@ -260,7 +378,13 @@ int main(int argc, char** argv) {
   }
   if (strcmp(options.source, "/") == 0) options.source[0] = '\0';
 
-  char* fuseArgs[] = {
-      argv[0], (char*)positional[1], "-o", "ro,fsname=slowfs", foreground ? "-f" : NULL, NULL};
-  return fuse_main(foreground ? 5 : 4, fuseArgs, &operations, NULL);
+  if (options.holdWhile[0] != '\0' && !options.writable) return usage();
+  char* fuseArgs[] = {argv[0],
+                      (char*)positional[1],
+                      "-o",
+                      options.writable ? "rw,fsname=slowfs" : "ro,fsname=slowfs",
+                      foreground ? "-f" : NULL,
+                      NULL};
+  return fuse_main(foreground ? 5 : 4, fuseArgs,
+                   options.writable ? &writableOperations : &operations, NULL);
 }

@@ -1,18 +1,34 @@
-// The command a start runs, on any template and any launcher and Windows folders (spaces
-// included): where the launcher puts a folder in front of the program's name (a bare name from
-// its own folder, "%windir%\"), the program Windows takes from the command line, read as
-// CreateProcess reads its first token, is exactly that folder and that name.
+// The command a start runs, on any template, any launcher and Windows folders (spaces
+// included), any folder for "[path]" and any disc file:
+// - where the launcher puts a folder in front of the program's name (a bare name from its own
+//   folder, "%windir%\"), the program Windows takes from the command line, read as CreateProcess
+//   reads its first token, is exactly that folder and that name, and for a batch file cmd.exe
+//   reads the same name;
+// - the folder and the disc file reach the program as one argument each, unchanged, read by
+//   CommandLineToArgvW and by the C runtime; for a batch file, cmd.exe runs one command, gives
+//   the batch file each as one argument, and a program it hands %* on to reads them unchanged.
+//   The command is compared with the same command built on two plain stand-ins, so whatever
+//   the template's own text does to the reading, the stand-ins' places get exactly the values.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "copy/destination.h"
+#include "launch/arguments.h"
 #include "launch/command_template.h"
 #include "launch/text.h"
+#include "tests/fuzz/command_rules.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
+using kolvar::fuzz::Argv;
+using kolvar::fuzz::BatchArguments;
+using kolvar::fuzz::CmdCommands;
 using kolvar::fuzz::Lower;
+using kolvar::fuzz::Reader;
 
 std::string NextLine(std::string& input) {
   const auto lf = input.find('\n');
@@ -56,18 +72,137 @@ std::string AuthorsName(const std::string& rest) {
   return name.find('"') == std::string::npos ? name : "";
 }
 
+// The launcher's argument: a path without blanks, quotes or control characters (a caller's
+// quotes stay as they were written, and its other blanks end the argument).
+std::string DiscFile(const std::string& text) {
+  std::string out = "D:\\";
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 32 || c == ' ' || c == '"') continue;
+    out += c;
+  }
+  return out + (text.empty() ? "A.TXT" : "");
+}
+
+// The folder typed for "[path]", trimmed as the start takes it; on drive E: unless it names one.
+std::string TargetFolder(const std::string& text) {
+  const std::string folder = kolvar::Trim(text);
+  if (folder.size() >= 3 && folder[1] == ':' && folder[2] == '\\') return folder;
+  return "E:\\" + folder;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The start of the window with "[path]" (the letters T and P, " -o" typed after it), as far as
+// the command goes: what it starts, or "" when it refuses.
+std::string StartCommand(const std::string& prog, const std::string& disc,
+                         const std::string& folder, bool& batch) {
+  std::string command = kolvar::Trim(
+      prog + " " +
+      kolvar::DiscArgument(prog, disc, kolvar::IsBatchCommand(kolvar::Trim(prog + " " + disc))) +
+      " [path]  -o");
+  batch = kolvar::IsBatchCommand(command);
+  if (batch && !kolvar::CanPassToBatch(disc)) return "";
+  const auto at = kolvar::LowerAscii(command).find("[path]");
+  if (!kolvar::IsUsableFolderText(folder) || (batch && !kolvar::CanPassToBatch(folder))) return "";
+  return kolvar::PutArgument(command, at, 6, folder, batch);
+}
+
+// Each reading of real, against the reading of reference with the stand-ins given their values.
+void CheckArguments(const std::string& real, const std::string& reference, bool batch,
+                    const std::vector<std::pair<std::string, std::string>>& values) {
+  auto expected = [&](std::string text) {
+    for (const auto& [standIn, value] : values) text = Replaced(text, standIn, value);
+    return text;
+  };
+  auto same = [&](const std::vector<std::string>& got, const std::vector<std::string>& ref,
+                  const std::string& what) {
+    FUZZ_CHECK(got.size() == ref.size(), what + " count, from [" + real + "]");
+    for (std::size_t i = 0; i < got.size(); ++i)
+      FUZZ_CHECK(got[i] == expected(ref[i]),
+                 what + " [" + got[i] + "] for [" + expected(ref[i]) + "] from [" + real + "]");
+  };
+  for (Reader reader : {Reader::Shell, Reader::Crt}) {
+    std::string program, refProgram;
+    const auto got = Argv(real, reader, &program);
+    const auto ref = Argv(reference, reader, &refProgram);
+    FUZZ_CHECK(program == expected(refProgram), "program [" + program + "] from [" + real + "]");
+    same(got, ref, reader == Reader::Shell ? "CommandLineToArgvW" : "C runtime");
+  }
+  if (!batch) return;
+  // Kolvar adds nothing that cmd.exe expands: "%" and "!" only where the template has them.
+  for (char c : {'%', '!'}) {
+    FUZZ_CHECK(std::count(real.begin(), real.end(), c) ==
+                   std::count(reference.begin(), reference.end(), c),
+               std::string(1, c) + " added in [" + real + "]");
+  }
+  const auto commands = CmdCommands(real);
+  const auto refCommands = CmdCommands(reference);
+  FUZZ_CHECK(commands.size() == refCommands.size(), "cmd.exe commands in [" + real + "]");
+  const auto call = BatchArguments(commands[0]);
+  const auto refCall = BatchArguments(refCommands[0]);
+  FUZZ_CHECK(call.program == expected(refCall.program), "batch file [" + call.program + "]");
+  FUZZ_CHECK(call.tokens.size() == refCall.tokens.size(), "batch arguments of [" + real + "]");
+  // The batch file hands its arguments on to a program: "PROBE.EXE %*".
+  const std::string handed = "D:\\PROBE.EXE " + call.all;
+  const std::string refHanded = "D:\\PROBE.EXE " + refCall.all;
+  const auto handedCommands = CmdCommands(handed);
+  FUZZ_CHECK(handedCommands.size() == CmdCommands(refHanded).size(), "%* splits: " + handed);
+  for (Reader reader : {Reader::Shell, Reader::Crt}) {
+    same(Argv(handedCommands[0], reader, nullptr), Argv(CmdCommands(refHanded)[0], reader, nullptr),
+         "handed on by %*");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The input: the launcher's folder, the Windows directory, one line each; then the template.
+  // The input: the launcher's folder, the Windows directory, the folder for "[path]" and the
+  // disc file, one line each; then the template.
   std::string input(reinterpret_cast<const char*>(data), size);
   const std::string appDir = Folder(NextLine(input), 'D');
   const std::string winDir = Folder(NextLine(input), 'C');
+  const std::string target = TargetFolder(NextLine(input));
+  const std::string disc = DiscFile(NextLine(input));
   const std::string cmdLine = "D:\\DOCS\\A.TXT";
 
   const kolvar::CommandTemplate parts = kolvar::SplitTemplate(input);
   const std::string& prog = parts.ProgPart;
   const std::string done = kolvar::CompleteProgPart(prog, winDir, "D:", appDir);
+
+  // The arguments, where the template's own text quotes by one rule for every reader (no
+  // backslash or quote before a quote) and the stand-ins are nowhere else. A program token with a
+  // quote inside or right after its closing quote, or a control character, names no file: nothing
+  // would start. A disc file named with "[path]" in it takes the
+  // folder itself, as the first placeholder of the command.
+  const std::string firstWord = done.substr(0, done.find_first_of(" \t"));
+  const std::size_t close = done.empty() || done[0] != '"' ? 0 : done.find('"', 1);
+  const bool wellFormed =
+      !done.empty() &&
+      (done[0] == '"' ? close == std::string::npos || close + 1 == done.size() ||
+                            kolvar::fuzz::Blank(done[close + 1])
+                      : firstWord.find('"') == std::string::npos) &&
+      std::none_of(done.begin(), done.end(),
+                   [](char c) { return static_cast<unsigned char>(c) < 32 && c != '\t'; });
+  if (wellFormed && done.find("\\\"") == std::string::npos &&
+      done.find("\"\"") == std::string::npos &&
+      (done + disc + target).find("KV") == std::string::npos && kolvar::Trim(done) == done) {
+    bool batch = false;
+    const std::string real = StartCommand(done, disc, target, batch);
+    const std::string reference = StartCommand(done, "D:\\KVDISC", "E:\\KVFOLDER", batch);
+    if (!real.empty() && Lower(disc).find("[path]") == std::string::npos) {
+      FUZZ_CHECK(!reference.empty(), "refused only for the stand-ins: " + reference);
+      CheckArguments(real, reference, batch, {{"D:\\KVDISC", disc}, {"E:\\KVFOLDER", target}});
+    }
+    batch = kolvar::IsBatchCommand(kolvar::Trim(done + " " + disc));
+    const std::string direct = kolvar::Trim(done + " " + kolvar::DiscArgument(done, disc, batch));
+    if (!batch || kolvar::CanPassToBatch(disc)) {
+      CheckArguments(direct, kolvar::Trim(done + " D:\\KVDISC"), batch, {{"D:\\KVDISC", disc}});
+    }
+  }
   // The direct start and the window's command both begin with the completed program part.
   const std::string command = kolvar::Trim(done + " " + cmdLine);
 
@@ -91,7 +226,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A token with a quote inside names no file: then nothing starts, and the start is reported.
   FUZZ_CHECK(runs == intended || runs.find('"') != std::string::npos,
              "runs [" + runs + "] for [" + intended + "] from " + command);
-  // Without a space in the folder the author's text stays exactly as written.
-  if (folder.find(' ') == std::string::npos) FUZZ_CHECK(done == folder + rest, done);
+  // Without a character to quote in the folder the author's text stays exactly as written.
+  const bool batchName = kolvar::IsBatchName(name);
+  if (kolvar::AsArgument(folder, batchName) == folder) FUZZ_CHECK(done == folder + rest, done);
+  // cmd.exe, which runs a batch file, reads the same name.
+  // (A name with a control character in it names no file, nor one that cmd.exe splits.)
+  const bool controls = std::any_of(name.begin(), name.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 32; });
+  // (Nor does a quoted name that runs on after its closing quote.)
+  const bool runsOn = rest[0] == '"' && rest.size() > name.size() + 2 &&
+                      !kolvar::fuzz::Blank(rest[name.size() + 2]);
+  if (batchName && !controls && !runsOn && name.find_first_of("&|<>^,;=") == std::string::npos) {
+    FUZZ_CHECK(BatchArguments(CmdCommands(command)[0]).program == intended,
+               "cmd.exe runs a name other than [" + intended + "] from " + command);
+  }
   return 0;
 }

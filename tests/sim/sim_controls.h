@@ -72,9 +72,12 @@ class SimFrame : public SimControl<Frame> {
   SimFrame(SimControlFactory& owner, const ControlSpec& spec);
   std::string caption() override { return caption_; }
   void setCaption(const std::string& c) override { caption_ = c; }
+  unsigned foreColor() override { return fore_; }
+  void setForeColor(unsigned c) override { fore_ = c; }
 
  private:
   std::string caption_;
+  unsigned fore_ = 0xFFFFFFFF;  // not set: the system's colour
 };
 
 struct DrawnBox {

@@ -101,6 +101,22 @@ class SimFile final : public NewFile {
     open("keep");
     marked_ = false;
   }
+  void finish() override { open("finish"); }
+  Placing place(const std::string& target, bool replace) override {
+    if (closed_) Raise(err::BadFileName);
+    machine_.check("place", target);
+    const std::string to = machine_.full(target);
+    SimMachine::Node* there = machine_.node(to);
+    if (there != nullptr) {
+      if (!replace) return Placing::NameTaken;
+      if (there->readOnly || there->folder) Raise(err::PermissionDenied);
+      if (machine_.holds && machine_.holds(there->path)) return Placing::Held;
+    }
+    machine_.moveNode(path_, to);
+    path_ = machine_.full(to);
+    marked_ = false;
+    return Placing::Placed;
+  }
   void discard() override {
     if (closed_) return;
     closed_ = true;
@@ -482,6 +498,17 @@ void SimMachine::deleteFile(const std::string& path) {
   if (!n) Raise(err::FileNotFound);
   if (n->folder || n->readOnly) Raise(err::PermissionDenied);
   nodes_.erase(key(f));
+}
+
+void SimMachine::moveNode(const std::string& fromFull, const std::string& to) {
+  const std::string f = full(to);
+  requireReadyDrive(f);
+  const Node* parent = node(parentOf(f));
+  if (!parent || !parent->folder) Raise(err::PathNotFound);
+  Node moved = nodes_.at(key(fromFull));
+  moved.path = f;
+  nodes_.erase(key(fromFull));
+  nodes_[key(f)] = std::move(moved);
 }
 
 void SimMachine::replaceFile(const std::string& from, const std::string& to) {

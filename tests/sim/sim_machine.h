@@ -96,6 +96,9 @@ class SimMachine : public Os, public Toolkit {
   std::function<void(const ShownMessage&)> onMessage;
   // Runs inside pumpEvents with the number of the pump (1 for the first).
   std::function<void(int pump)> onPump;
+  // Whether another program holds the file at this full path open without sharing now, so
+  // that replacing it is refused for the moment; none does when unset.
+  std::function<bool(const std::string& fullPath)> holds;
   int screenWidthPx = 1024;
   int screenHeightPx = 768;
 
@@ -163,6 +166,8 @@ class SimMachine : public Os, public Toolkit {
   void check(const std::string& op, const std::string& path);
   std::int64_t nextWriteTime() { return ++writeClock_; }
   void removeNode(const std::string& fullPath);
+  // Moves a file to the name to (replacing what has it); 76 when its folder is not there.
+  void moveNode(const std::string& fromFull, const std::string& to);
 
  private:
   static std::string key(const std::string& fullPath);

@@ -39,6 +39,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 # Create the prefix once; a lock keeps parallel tests from building it twice.
 (
   flock 9
+  # A prefix made before Wine's 32-bit half was installed cannot start 32-bit programs; where
+  # that half now runs, such a prefix is made again.
+  if [ -f "$prefix/system.reg" ] && [ ! -f "$prefix/drive_c/windows/syswow64/kernel32.dll" ] &&
+    /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    "${KOLVAR_WINESERVER:-/usr/lib/wine/wineserver64}" -k 2>/dev/null || true
+    find "$prefix" -mindepth 1 -delete
+  fi
   if [ ! -f "$prefix/system.reg" ]; then
     "$wine" wineboot --init >/dev/null 2>&1 || true
     "${KOLVAR_WINESERVER:-/usr/lib/wine/wineserver64}" -w

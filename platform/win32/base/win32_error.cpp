@@ -14,6 +14,16 @@ constexpr DWORD kVirusDeleted = 226;
 constexpr DWORD kNoSuchDevice = 433;
 constexpr DWORD kDeviceHardwareError = 483;
 constexpr DWORD kDiskQuotaExceeded = 1295;
+constexpr DWORD kCloudProviderNotRunning = 362;
+constexpr DWORD kInvalidImageHash = 577;
+constexpr DWORD kGuestLogonBlocked = 1272;
+constexpr DWORD kIntegrityPolicyViolation = 4551;
+constexpr DWORD kReputationMalicious = 4556;
+constexpr DWORD kReputationUnwanted = 4557;
+constexpr DWORD kReputationDangerousExtension = 4558;
+constexpr DWORD kReputationUnfriendlyFile = 4580;
+constexpr DWORD kReputationUnattainable = 4581;
+constexpr DWORD kReputationExplicitDeny = 4582;
 
 struct Mapping {
   DWORD code;
@@ -88,6 +98,44 @@ constexpr Mapping kMappings[] = {
     {ERROR_FILE_CORRUPT, err::DeviceIo},
     {ERROR_DISK_CORRUPT, err::DeviceIo},
     {ERROR_CANT_ACCESS_FILE, err::PermissionDenied},
+    // Code integrity (Smart App Control, App Control for Business, S mode) and signature checks
+    // refusing a program: a policy keeps it from the user, as 1260 does.
+    {kIntegrityPolicyViolation, err::PermissionDenied},
+    {kInvalidImageHash, err::PermissionDenied},
+    {kReputationMalicious, err::PermissionDenied},
+    {kReputationUnwanted, err::PermissionDenied},
+    {kReputationDangerousExtension, err::PermissionDenied},
+    {kReputationUnfriendlyFile, err::PermissionDenied},
+    {kReputationUnattainable, err::PermissionDenied},
+    {kReputationExplicitDeny, err::PermissionDenied},
+    // A damaged program, or one whose side-by-side manifest the system cannot use.
+    {ERROR_BAD_FORMAT, err::BadFileName},
+    {ERROR_SXS_CANT_GEN_ACTCTX, err::BadFileName},
+    // The disc was ejected or changed while a file on it was open.
+    {ERROR_FILE_INVALID, err::DiskNotReady},
+    // Network drives: a share that refuses the user (rights, credentials, the guest logon that
+    // Windows 10 and 11 block), a server that stops answering or cannot be reached.
+    {ERROR_NETWORK_ACCESS_DENIED, err::PermissionDenied},
+    {ERROR_LOGON_FAILURE, err::PermissionDenied},
+    {kGuestLogonBlocked, err::PermissionDenied},
+    {ERROR_SEM_TIMEOUT, err::DeviceIo},
+    {ERROR_NETWORK_BUSY, err::DeviceIo},
+    {ERROR_BAD_NET_RESP, err::DeviceIo},
+    {ERROR_REM_NOT_LIST, err::PathNotFound},
+    {ERROR_HOST_UNREACHABLE, err::PathNotFound},
+    {ERROR_NO_NETWORK, err::DeviceUnavailable},
+    {ERROR_NOT_CONNECTED, err::DeviceUnavailable},
+    // A cloud folder (OneDrive) whose provider is not running cannot fetch the file.
+    {kCloudProviderNotRunning, err::DeviceUnavailable},
+    // A file being deleted, a file mapped into another program, a file encrypted for another
+    // user: the file is there but kept from the launcher.
+    {ERROR_DELETE_PENDING, err::PermissionDenied},
+    {ERROR_USER_MAPPED_FILE, err::PermissionDenied},
+    {ERROR_FILE_ENCRYPTED, err::PermissionDenied},
+    // The system ran out of the memory or resources a start or a large transfer needs.
+    {ERROR_NO_SYSTEM_RESOURCES, 7},
+    {ERROR_COMMITMENT_LIMIT, 7},
+    {ERROR_SHARING_BUFFER_EXCEEDED, err::TooManyFiles},
 };
 
 }  // namespace

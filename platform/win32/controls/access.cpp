@@ -188,18 +188,28 @@ const Oleacc& LoadOleacc() {
   return loaded;
 }
 
+// Handing an object to another process, and the annotation service, need COM on this thread;
+// started at the first question, so a run without a screen reader never pays for it.
+void ComOn() {
+  static thread_local bool on = false;
+  if (!on)
+    on = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+}
+
+HRESULT SystemAnnotationService(IAccPropServices** service) {
+  return CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                          IID_IAccPropServices, reinterpret_cast<void**>(service));
+}
+
+AnnotationServiceMaker g_annotationService = &SystemAnnotationService;
+
 LRESULT Answer(HWND hwnd, WPARAM wParam, std::wstring name, LONG role,
                std::optional<std::wstring> value) {
   const Oleacc& oleacc = LoadOleacc();
   if (oleacc.createStd == nullptr || oleacc.fromObject == nullptr) {
     return DefWindowProcW(hwnd, WM_GETOBJECT, wParam, static_cast<LPARAM>(OBJID_CLIENT));
   }
-  // Handing an object to another process needs COM on this thread; started at the first
-  // question, so a run without a screen reader never pays for it.
-  static thread_local bool comOn = false;
-  if (!comOn) {
-    comOn = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-  }
+  ComOn();
   ComPtr<IAccessible> inner;
   if (FAILED(oleacc.createStd(hwnd, OBJID_CLIENT, __uuidof(IAccessible), inner.put()))) {
     return DefWindowProcW(hwnd, WM_GETOBJECT, wParam, static_cast<LPARAM>(OBJID_CLIENT));
@@ -215,6 +225,21 @@ LRESULT Answer(HWND hwnd, WPARAM wParam, std::wstring name, LONG role,
 }
 
 }  // namespace
+
+bool AnnotateName(HWND hwnd, const std::wstring& name) {
+  ComOn();
+  ComPtr<IAccPropServices> service;
+  if (FAILED(g_annotationService(reinterpret_cast<IAccPropServices**>(service.put()))) ||
+      !service) {
+    return false;
+  }
+  return service->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                 PROPID_ACC_NAME, name.c_str()) == S_OK;
+}
+
+void SetAnnotationService(AnnotationServiceMaker make) {
+  g_annotationService = make != nullptr ? make : &SystemAnnotationService;
+}
 
 LRESULT AnswerWithName(HWND hwnd, WPARAM wParam, const std::wstring& name) {
   return Answer(hwnd, wParam, name, 0, std::nullopt);

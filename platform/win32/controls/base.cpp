@@ -94,9 +94,19 @@ LRESULT Routed::CallClass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT Routed::onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+  // Every client asks the window first (UI Automation with its own object id), so the name is
+  // in place before any client reads it.
+  if (message == WM_GETOBJECT) {
     const std::wstring name = accessibleName();
-    if (!name.empty()) return AnswerWithName(hwnd, wParam, name);
+    if (!name.empty()) {
+      if (name != annotatedName_) {
+        annotated_ = AnnotateName(hwnd, name);
+        annotatedName_ = name;
+      }
+      if (!annotated_ && static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+        return AnswerWithName(hwnd, wParam, name);
+      }
+    }
   }
   return CallClass(hwnd, message, wParam, lParam);
 }

@@ -75,8 +75,10 @@ class Routed {
   virtual void beforeShow() {}
   // The name screen readers give the control; empty: the system's own (a button's caption).
   virtual std::wstring accessibleName() { return std::wstring(); }
-  // Every message to the control's own window, before its class handles it. This one answers
-  // a screen reader's question with accessibleName() and hands the rest to the class.
+  // Every message to the control's own window, before its class handles it. This one gives
+  // the control accessibleName() when a screen reader first asks for it (and again when the
+  // name changed): through the system's annotation service, or, where that refuses, in the
+  // answer to the question. The rest goes to the class.
   virtual LRESULT onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   // The object of one of our controls; null for any other window (the system's own inner
@@ -86,6 +88,10 @@ class Routed {
  protected:
   // The class's own handling of a message.
   static LRESULT CallClass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  std::wstring annotatedName_;  // the name last given through the annotation service
+  bool annotated_ = false;      // ... and the service took it
 };
 
 // Routes the messages of a control's window to its object: one window procedure in front of

@@ -66,11 +66,30 @@ class Win32Frame final : public ChildControl<Frame> {
   void setCaption(const std::string& caption) override {
     SetWindowTextW(hwnd(), Widen(caption).c_str());
   }
+  unsigned foreColor() override { return foreSet_ ? fore_ : GetSysColor(COLOR_WINDOWTEXT); }
+  void setForeColor(unsigned colour) override {
+    fore_ = colour;
+    foreSet_ = true;
+    InvalidateRect(hwnd(), nullptr, TRUE);
+  }
+
+  // The group box asks for its caption's colours with WM_CTLCOLORSTATIC. Under a high-contrast
+  // theme the system's colours win.
+  HBRUSH onCtlColor(HDC dc, UINT message) override {
+    if (message != WM_CTLCOLORSTATIC || !foreSet_ || HighContrastOn()) return nullptr;
+    SetTextColor(dc, fore_);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return GetSysColorBrush(COLOR_BTNFACE);
+  }
 
   Placement inner() const {
     return Placement{where_.offsetLeft + spec_.rect.left, where_.offsetTop + spec_.rect.top,
                      hwnd()};
   }
+
+ private:
+  unsigned fore_ = 0;
+  bool foreSet_ = false;
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 // costs no more than noting the box: a copy draws its bar a hundred times, and under Wine one
 // synchronous paint costs about as much as copying a megabyte.
 // It serves as the progress bar: screen readers hear of it as one, with its value, and it is
-// no tab stop (it takes no input).
+// no tab stop (it takes no input). The system announces a change of value only for its own
+// progress bar control, so the box announces its own (EVENT_OBJECT_VALUECHANGE) when the
+// percentage it shows changes, at paint time: at most once per paint, however many boxes came.
 #include <algorithm>
 #include <vector>
 
@@ -126,6 +128,11 @@ class Win32DrawingBox final : public ChildControl<DrawingBox> {
   // Under a high-contrast theme the bar is the system's highlight on the window colour.
   void PaintContent(HDC dc) {
     invalid_ = false;
+    const int percent = Percent();
+    if (percent != announced_) {
+      announced_ = percent;
+      NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd(), OBJID_CLIENT, CHILDID_SELF);
+    }
     const bool system = HighContrastOn();
     RECT client{0, 0, width_, height_};
     FillRect(dc, &client, GetSysColorBrush(system ? COLOR_WINDOW : COLOR_BTNFACE));
@@ -143,6 +150,7 @@ class Win32DrawingBox final : public ChildControl<DrawingBox> {
   int height_ = 0;
   bool foreSet_ = false;
   bool invalid_ = false;  // a paint is due already
+  int announced_ = 0;     // the percentage screen readers last heard of
   COLORREF fore_ = 0;
   std::vector<Box> boxes_;
 };

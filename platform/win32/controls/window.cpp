@@ -30,11 +30,32 @@ void RegisterWindowClass(WNDPROC proc) {
   registered = true;
 }
 
-HICON LoadProgramIcon(int sizeMetricX, int sizeMetricY) {
-  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_KOLVAR),
-                                       IMAGE_ICON, GetSystemMetrics(sizeMetricX),
-                                       GetSystemMetrics(sizeMetricY), 0));
+// A size of the system's metrics at a DPI: the system's own for that DPI where it gives them
+// (Windows 10 1607 and later), else its size at the system DPI scaled.
+int MetricForDpi(int metric, int dpi, int systemDpi) {
+  if (dpi == systemDpi) return GetSystemMetrics(metric);
+  using ForDpi = int(WINAPI*)(int, UINT);
+  static const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
+  if (forDpi != nullptr) return forDpi(metric, static_cast<UINT>(dpi));
+  return MulDiv(GetSystemMetrics(metric), dpi, systemDpi);
 }
+
+HICON LoadProgramIcon(int sizeMetricX, int sizeMetricY, int dpi, int systemDpi) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_KOLVAR),
+                                       IMAGE_ICON, MetricForDpi(sizeMetricX, dpi, systemDpi),
+                                       MetricForDpi(sizeMetricY, dpi, systemDpi), 0));
+}
+
+// The DPI of the monitor a window is on (Windows 10 1607 and later); 0 where the system
+// cannot tell, and the layout keeps the system DPI.
+int SystemWindowDpi(HWND hwnd) {
+  using ForWindow = UINT(WINAPI*)(HWND);
+  static const auto forWindow = reinterpret_cast<ForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  return forWindow != nullptr ? static_cast<int>(forWindow(hwnd)) : 0;
+}
+int (*g_windowDpi)(HWND) = &SystemWindowDpi;
 
 // Applies the taskbar progress recorded since the last pump.
 constexpr UINT kApplyTaskbar = WM_APP + 2;
@@ -104,20 +125,69 @@ MainWindow::MainWindow(const std::string& caption, int clientWidthTwips, int cli
   form_->font = font;
   form_->dpi = dpi;
   RegisterWindowClass(&MainWindow::Proc);
-  RECT r{0, 0, form_->px(clientWidthTwips), form_->px(clientHeightTwips)};
-  AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
+  const RECT r = OuterRect(form_->px(clientWidthTwips), form_->px(clientHeightTwips), dpi);
   HWND h = CreateWindowExW(kExStyle, kWindowClass, Widen(caption).c_str(), kStyle, CW_USEDEFAULT,
                            CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                            GetModuleHandleW(nullptr), this);
   if (h == nullptr) Raise(7);
   hwnd_.reset(h);
-  bigIcon_.reset(LoadProgramIcon(SM_CXICON, SM_CYICON));
-  smallIcon_.reset(LoadProgramIcon(SM_CXSMICON, SM_CYSMICON));
-  if (bigIcon_) SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
-  if (smallIcon_) {
-    SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+  // The system DPI is the one of sign-in, the same for every monitor. The monitor the window
+  // opened on may have another (a scale changed since, a docked laptop): the window and the
+  // controls still to come take that one, as after a change of DPI.
+  const int windowDpi = g_windowDpi(h);
+  if (windowDpi > 0 && windowDpi != dpi) {
+    UseDpi(windowDpi);
+    FitToDpi(nullptr);
   }
+  LoadIcons();
   SetActiveForm(form_.get());
+}
+
+void MainWindow::UseDpi(int dpi) {
+  form_->dpi = dpi;
+  // The old font stays alive until every control has the new one.
+  OwnedFont old = std::move(dpiFont_);
+  dpiFont_.reset(MessageFontForDpi(dpi, systemDpi_));
+  if (dpiFont_) form_->font = dpiFont_.get();
+  retiredFont_ = std::move(old);
+}
+
+void MainWindow::FitToDpi(const POINT* at) {
+  const int dpi = form_->dpi;
+  const RECT outer = OuterRect(form_->px(clientWidthTwips_), form_->px(clientHeightTwips_), dpi);
+  RECT now{};
+  GetWindowRect(hwnd(), &now);
+  const POINT where = at != nullptr ? *at : POINT{now.left, now.top};
+  SetWindowPos(hwnd(), nullptr, where.x, where.y, outer.right - outer.left,
+               outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame the system really draws may differ from its metrics for the DPI (a system that
+  // scales no frames): the client area is what must have the designed size.
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  const int dx = form_->px(clientWidthTwips_) - client.right;
+  const int dy = form_->px(clientHeightTwips_) - client.bottom;
+  if (dx != 0 || dy != 0) {
+    SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left + dx,
+                 outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// The caption's and the taskbar's icons at the window's DPI; the old ones go once replaced.
+void MainWindow::LoadIcons() {
+  OwnedIcon big(LoadProgramIcon(SM_CXICON, SM_CYICON, form_->dpi, systemDpi_));
+  OwnedIcon small(LoadProgramIcon(SM_CXSMICON, SM_CYSMICON, form_->dpi, systemDpi_));
+  if (big) {
+    SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    bigIcon_ = std::move(big);
+  }
+  if (small) {
+    SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    smallIcon_ = std::move(small);
+  }
+}
+
+void SetWindowDpiQuery(int (*query)(HWND)) {
+  g_windowDpi = query != nullptr ? query : &SystemWindowDpi;
 }
 
 MainWindow::~MainWindow() {
@@ -250,29 +320,12 @@ void MainWindow::OnLookedUp(LPARAM found) {
 
 void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
   if (dpi <= 0 || dpi == form_->dpi) return;
-  form_->dpi = dpi;
-  // The old font stays alive until every control has the new one.
-  OwnedFont old = std::move(dpiFont_);
-  dpiFont_.reset(MessageFontForDpi(dpi, systemDpi_));
-  if (dpiFont_) form_->font = dpiFont_.get();
-  const RECT outer = OuterRect(form_->px(clientWidthTwips_), form_->px(clientHeightTwips_), dpi);
-  RECT now{};
-  GetWindowRect(hwnd(), &now);
-  const POINT at =
-      suggested != nullptr ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};
-  SetWindowPos(hwnd(), nullptr, at.x, at.y, outer.right - outer.left, outer.bottom - outer.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-  // The frame the system really draws may differ from its metrics for the DPI (a system that
-  // scales no frames): the client area is what must have the designed size.
-  RECT client{};
-  GetClientRect(hwnd(), &client);
-  const int dx = form_->px(clientWidthTwips_) - client.right;
-  const int dy = form_->px(clientHeightTwips_) - client.bottom;
-  if (dx != 0 || dy != 0) {
-    SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left + dx,
-                 outer.bottom - outer.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  UseDpi(dpi);
+  const POINT at = suggested != nullptr ? POINT{suggested->left, suggested->top} : POINT{};
+  FitToDpi(suggested != nullptr ? &at : nullptr);
   for (Routed* control : OurControls(hwnd())) control->onDpiChanged();
+  retiredFont_.reset();
+  LoadIcons();
   RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 

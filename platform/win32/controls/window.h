@@ -41,6 +41,12 @@ class MainWindow final : public Window {
   void OnCommand(int id, int code, HWND control);
   void OnLookedUp(LPARAM found);
   void OnDpiChanged(int dpi, const RECT* suggested);
+  // The form's DPI and font become those of dpi; the font they replace is kept in
+  // retiredFont_ until every control has the new one.
+  void UseDpi(int dpi);
+  // The window's size for the designed client area at the form's DPI, at `at` if given.
+  void FitToDpi(const POINT* at);
+  void LoadIcons();
   void OnColoursChanged();
   void ApplyTaskbarProgress();
   void OnActivate(bool active);
@@ -55,6 +61,7 @@ class MainWindow final : public Window {
   const int clientHeightTwips_;
   const int systemDpi_;  // the DPI of the font given at creation
   OwnedFont dpiFont_;    // the font made for another DPI, once the DPI changed
+  OwnedFont retiredFont_;
   int taskbarPercent_ = -1;
   bool taskbarPending_ = false;
   OwnedIcon bigIcon_;
@@ -62,5 +69,9 @@ class MainWindow final : public Window {
   OwnedWindow hwnd_;
   TaskbarProgress taskbar_;
 };
+
+// The DPI of the monitor a window is on, as the window asks it when it is created; tests
+// inject a DPI other than the system's here. Null puts the system's query back.
+void SetWindowDpiQuery(int (*query)(HWND));
 
 }  // namespace kolvar::win32

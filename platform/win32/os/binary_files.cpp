@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/win32/base/text_convert.h"
 #include "platform/win32/base/win32_error.h"
 #include "platform/win32/toolkit/gui.h"
 
@@ -30,6 +31,8 @@ constexpr std::size_t kPieces = 16;
 constexpr DWORD kWaitSliceMs = 10;
 // How long closing a source waits for its worker's read before letting the worker go.
 constexpr DWORD kReaderPatienceMs = 50;
+// How long a rename refused by a file held open elsewhere waits before it answers.
+constexpr DWORD kHeldWaitMs = 20;
 
 std::function<void()>& WaitPump() {
   static std::function<void()> pump = [] { PumpWindowEvents(); };
@@ -174,6 +177,37 @@ std::int64_t LengthOf(HANDLE file) {
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file, &size)) RaiseLastError();
   return size.QuadPart;
+}
+
+bool SetDeleteMark(HANDLE file, bool on) {
+  FILE_DISPOSITION_INFO mark{};
+  mark.DeleteFile = on ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &mark, sizeof mark);
+}
+
+// Whether another program has the file open without letting it be deleted: a replacement is
+// refused as "access denied" then, as it is for a running program, which is refused for good.
+bool HeldOpenElsewhere(const std::wstring& path) {
+  UniqueHandle probe(CreateFileW(path.c_str(), DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return !probe.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Renames the open file to the full path to; the system's error code, 0 on success.
+DWORD RenameThrough(HANDLE file, const std::wstring& to, bool replace) {
+  const std::size_t nameBytes = to.size() * sizeof(wchar_t);
+  // The structure ends in the name; a buffer of pointer-sized units keeps it aligned.
+  std::vector<std::uintptr_t> buffer(
+      (sizeof(FILE_RENAME_INFO) + nameBytes + sizeof(std::uintptr_t) - 1) / sizeof(std::uintptr_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = replace ? TRUE : FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::copy(to.begin(), to.end(), info->FileName);
+  info->FileName[to.size()] = L'\0';
+  const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(std::uintptr_t));
+  return SetFileInformationByHandle(file, FileRenameInfo, info, size) ? 0 : GetLastError();
 }
 
 // Using a file after it was closed is using a file number that is not open.
@@ -363,8 +397,11 @@ class Win32FileReader final : public BinaryFile {
 // stops the worker; the failure is raised by the next call on the file, once.
 class Win32FileWriter final : public NewFile, private PieceTaker {
  public:
-  Win32FileWriter(UniqueHandle file, std::wstring path, bool marked)
-      : file_(std::move(file)), path_(std::move(path)), marked_(marked) {}
+  Win32FileWriter(UniqueHandle file, std::wstring path, bool marked, UniqueHandle folder)
+      : folder_(std::move(folder)),
+        file_(std::move(file)),
+        path_(std::move(path)),
+        marked_(marked) {}
   Win32FileWriter(const Win32FileWriter&) = delete;
   Win32FileWriter& operator=(const Win32FileWriter&) = delete;
   // Whatever is still pending goes to the file; a failure here has nobody to tell.
@@ -411,6 +448,53 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
       RaiseLastError();
     }
     marked_ = false;
+  }
+
+  void finish() override {
+    flush();
+    ring_.stop();
+  }
+
+  Placing place(const std::string& target, bool replace) override {
+    const HANDLE file = OpenOrRaise(file_);
+    finish();
+    const std::wstring to = Widen(target);
+    // Windows refuses to replace a read-only file; Wine replaces it. It stays, on both.
+    if (replace) {
+      const DWORD attributes = GetFileAttributesW(to.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        Raise(err::PermissionDenied);
+      }
+    }
+    // A file about to be deleted cannot be renamed: the mark is lifted for the rename and put
+    // back when it fails, so the file still goes with its handle, wherever it lies.
+    if (marked_ && !SetDeleteMark(file, false)) RaiseLastError();
+    const DWORD error = RenameThrough(file, to, replace);
+    if (error == 0) {
+      marked_ = false;
+      path_ = to;
+      return Placing::Placed;
+    }
+    // Without the mark the file goes by its name, which the failed rename left as it was.
+    if (marked_ && !SetDeleteMark(file, true)) marked_ = false;
+    switch (error) {
+      case ERROR_ALREADY_EXISTS:
+      case ERROR_FILE_EXISTS:
+        if (!replace) return Placing::NameTaken;
+        break;
+      // Someone has the file open right now; that may pass. A refusal of any other kind
+      // (a program running from the file, no right to delete it) is final.
+      case ERROR_ACCESS_DENIED:
+        if (!replace || !HeldOpenElsewhere(to)) break;
+        [[fallthrough]];
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_LOCK_VIOLATION:
+        Sleep(kHeldWaitMs);
+        return Placing::Held;
+      default:
+        break;
+    }
+    RaiseWin32(error);
   }
 
   void close() override {
@@ -577,6 +661,7 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
     }
   }
 
+  UniqueHandle folder_;  // declared before the file: closed after it
   UniqueHandle file_;
   std::wstring path_;
   bool marked_;
@@ -598,8 +683,10 @@ std::unique_ptr<BinaryFile> MakeFileReader(UniqueHandle file) {
   return std::make_unique<Win32FileReader>(std::move(file));
 }
 
-std::unique_ptr<NewFile> MakeFileWriter(UniqueHandle file, std::wstring path, bool marked) {
-  return std::make_unique<Win32FileWriter>(std::move(file), std::move(path), marked);
+std::unique_ptr<NewFile> MakeFileWriter(UniqueHandle file, std::wstring path, bool marked,
+                                        UniqueHandle folder) {
+  return std::make_unique<Win32FileWriter>(std::move(file), std::move(path), marked,
+                                           std::move(folder));
 }
 
 }  // namespace kolvar::win32

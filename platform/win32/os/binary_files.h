@@ -19,7 +19,9 @@ void SetWaitPump(std::function<void()> pump);
 // A file opened for reading, read ahead by its worker.
 std::unique_ptr<BinaryFile> MakeFileReader(UniqueHandle file);
 // A file opened for writing, written behind by its worker. marked: the file has been marked
-// for deletion when it is closed (a NewFile before keep()); path is its name.
-std::unique_ptr<NewFile> MakeFileWriter(UniqueHandle file, std::wstring path, bool marked);
+// for deletion when it is closed (a NewFile before keep()); path is its name. folder, when
+// given, is held open as long as the file is, so the folder keeps its name meanwhile.
+std::unique_ptr<NewFile> MakeFileWriter(UniqueHandle file, std::wstring path, bool marked,
+                                        UniqueHandle folder = {});
 
 }  // namespace kolvar::win32

@@ -39,13 +39,21 @@ CommandParts SplitCommandLine(std::wstring_view line) {
 }
 
 CommandParts ProgramAsFound(std::wstring_view line,
-                            const std::function<bool(const std::wstring&)>& isFile) {
-  if (line.empty() || line[0] == L'"') return SplitCommandLine(line);
+                            const std::function<std::wstring(const std::wstring&)>& find,
+                            std::wstring* found) {
+  found->clear();
+  if (line.empty() || line[0] == L'"') {
+    CommandParts parts = SplitCommandLine(line);
+    if (!parts.program.empty()) *found = find(ProgramFile(parts.program));
+    return parts;
+  }
   for (std::size_t end = 0; end <= line.size(); ++end) {
     if (end < line.size() && !IsBlank(line[end])) continue;
     if (end == 0 || IsBlank(line[end - 1])) continue;  // a run of blanks ends no piece
     const std::wstring program(line.substr(0, end));
-    if (!isFile(ProgramFile(program))) continue;
+    std::wstring file = find(ProgramFile(program));
+    if (file.empty()) continue;
+    *found = std::move(file);
     CommandParts parts;
     parts.program = program;
     parts.programEnd = end;
@@ -55,6 +63,28 @@ CommandParts ProgramAsFound(std::wstring_view line,
     return parts;
   }
   return SplitCommandLine(line);
+}
+
+std::vector<std::wstring> ProgramSearchFolders(const std::wstring& ownFolder,
+                                               const std::wstring& currentFolder,
+                                               const std::wstring& systemFolder,
+                                               const std::wstring& windowsFolder,
+                                               std::wstring_view path) {
+  std::wstring windows = windowsFolder;
+  while (!windows.empty() && windows.back() == L'\\') windows.pop_back();
+  std::vector<std::wstring> folders{ownFolder, currentFolder, systemFolder, windows + L"\\System",
+                                    windowsFolder};
+  while (!path.empty()) {
+    const std::size_t semicolon = path.find(L';');
+    const std::wstring_view entry = path.substr(0, semicolon);
+    path = semicolon == std::wstring_view::npos ? std::wstring_view{} : path.substr(semicolon + 1);
+    if (!entry.empty()) folders.emplace_back(entry);
+  }
+  return folders;
+}
+
+bool NamesNoFolder(std::wstring_view program) {
+  return program.find_first_of(L"\\/:") == std::wstring_view::npos;
 }
 
 std::wstring ProgramFile(const std::wstring& program) {

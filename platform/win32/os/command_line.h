@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kolvar::win32 {
 
@@ -24,10 +25,25 @@ CommandParts SplitCommandLine(std::wstring_view line);
 
 // The program CreateProcess finds for the line. An unquoted line with blanks in its program
 // is read piece by piece, as the system does: "D:\MY DISC\SETUP.EXE /S" is D:\MY.exe when
-// that file exists (isFile), otherwise D:\MY DISC\SETUP.EXE, and so on up to the first
-// token alone when no piece names a file.
+// that file exists, otherwise D:\MY DISC\SETUP.EXE, and so on up to the first token alone
+// when no piece names a file. find is given the file a piece names (ProgramFile) and answers
+// its full path, or nothing when there is no such file; the answer goes to `found`.
 CommandParts ProgramAsFound(std::wstring_view line,
-                            const std::function<bool(const std::wstring&)>& isFile);
+                            const std::function<std::wstring(const std::wstring&)>& find,
+                            std::wstring* found);
+
+// Where CreateProcess looks for a program named without a folder, in its order: the
+// launcher's own folder, the current folder, the 32-bit system folder, the 16-bit system
+// folder, the Windows folder, then each folder of PATH.
+std::vector<std::wstring> ProgramSearchFolders(const std::wstring& ownFolder,
+                                               const std::wstring& currentFolder,
+                                               const std::wstring& systemFolder,
+                                               const std::wstring& windowsFolder,
+                                               std::wstring_view path);
+
+// True when the program names no folder ("SETUP", "SETUP.EXE"): only such a name is looked
+// for in the search folders; any other is taken from the current folder as written.
+bool NamesNoFolder(std::wstring_view program);
 
 // The file the system starts for a program token: ".exe" is added to a name without an
 // extension, as CreateProcess does.

@@ -235,7 +235,18 @@ std::unique_ptr<NewFile> Win32Os::createNew(const std::string& path) {
   FILE_DISPOSITION_INFO deleteIt{TRUE};
   const bool marked =
       SetFileInformationByHandle(file.get(), FileDispositionInfo, &deleteIt, sizeof deleteIt);
-  return MakeFileWriter(std::move(file), name, marked);
+  // Its folder is held open without delete sharing while the file is open, so nobody renames
+  // or moves the folder under it (Windows refuses that anyway while a file inside is open;
+  // Wine would allow it, and then remove the file by a name that no longer leads to it).
+  const std::size_t slash = name.find_last_of(L"\\/");
+  UniqueHandle folder;
+  if (slash != std::wstring::npos) {
+    const std::wstring parent = name.substr(0, slash + 1);
+    folder = UniqueHandle(CreateFileW(parent.c_str(), FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  }
+  return MakeFileWriter(std::move(file), name, marked, std::move(folder));
 }
 
 void Win32Os::deleteFile(const std::string& path) {

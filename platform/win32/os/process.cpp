@@ -120,12 +120,67 @@ std::string Win32Os::commandLine() {
   return Narrow(p);
 }
 
+namespace {
+
+std::wstring SystemFolder(UINT(WINAPI* query)(LPWSTR, UINT)) {
+  wchar_t buffer[MAX_PATH];
+  const UINT length = query(buffer, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
+}
+
+std::wstring PathVariable() {
+  const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring path(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(L"PATH", path.data(), size);
+  path.resize(length < size ? length : 0);
+  return path;
+}
+
+std::vector<std::wstring> SystemProgramSearchFolders() {
+  std::wstring own = ModulePath();
+  own.resize(own.find_last_of(L"\\/") + 1);  // npos + 1: no folder at all
+  return ProgramSearchFolders(own, CurrentDirectoryW(), SystemFolder(&GetSystemDirectoryW),
+                              SystemFolder(&GetWindowsDirectoryW), PathVariable());
+}
+
+}  // namespace
+
 StartCalls& SystemStartCalls() {
-  static StartCalls calls{&CreateProcessW, &ShellExecuteExW, &IsWow64Process};
+  static StartCalls calls{&CreateProcessW, &ShellExecuteExW, &IsWow64Process, &GetFileAttributesW,
+                          &SystemProgramSearchFolders};
   return calls;
 }
 
 namespace {
+
+bool IsFile(const std::wstring& path) {
+  const DWORD attributes = SystemStartCalls().fileAttributes(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
+// The full path of the file CreateProcess starts for a program file: a name without a folder
+// is looked for in the system's search order, any other name is taken as written (relative to
+// the current folder). Empty when there is no such file.
+std::wstring FindProgram(const std::wstring& file) {
+  if (!NamesNoFolder(file)) return IsFile(file) ? FullPath(file) : std::wstring();
+  for (const std::wstring& folder : SystemStartCalls().programSearchFolders()) {
+    if (folder.empty()) continue;
+    const std::wstring candidate = folder + (folder.back() == L'\\' ? L"" : L"\\") + file;
+    if (IsFile(candidate)) return FullPath(candidate);
+  }
+  return {};
+}
 
 // The system's default error mode for as long as it lives. The shell may create the process
 // itself, and a started program must show the system's messages (a missing DLL, no disk in
@@ -160,14 +215,14 @@ class ComForShell {
 
 // A program that asks for administrator rights (its manifest, or the system's installer
 // detection for a setup program) is refused by CreateProcess; the shell starts it after the
-// elevation prompt. Program, parameters and working folder go separately; the window is
-// shown normally and nothing waits for the program.
+// elevation prompt. The shell searches for a program otherwise than CreateProcess does (App
+// Paths, no launcher's folder first), so it gets the full path of the file CreateProcess
+// found. Program, parameters and working folder go separately; the window is shown normally
+// and nothing waits for the program.
 void StartElevated(std::wstring_view line) {
-  const CommandParts parts = ProgramAsFound(line, [](const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-  });
-  const std::wstring file = ProgramFile(parts.program);
+  std::wstring found;
+  const CommandParts parts = ProgramAsFound(line, &FindProgram, &found);
+  const std::wstring file = found.empty() ? ProgramFile(parts.program) : found;
   const std::wstring directory = CurrentDirectoryW();
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof(info);
@@ -195,14 +250,16 @@ void StartElevated(std::wstring_view line) {
 
 void Win32Os::startProgram(const std::string& commandLine) {
   StartCalls& calls = SystemStartCalls();
-  std::wstring line = Widen(commandLine);
+  const std::wstring original = Widen(commandLine);
+  std::wstring line = original;
   const CommandParts parts = SplitCommandLine(line);
   // A 32-bit launcher on 64-bit Windows starts the system's own 64-bit programs, not the
-  // 32-bit copies the system would put in their place.
+  // 32-bit copies the system would put in their place. A program that an old 32-bit installer
+  // put into "system32" lives only in the 32-bit folder: it keeps its name.
   BOOL wow64 = FALSE;
   if (calls.isWow64Process(GetCurrentProcess(), &wow64) && wow64) {
     const std::wstring native = NativeSystemProgram(parts.program, Widen(windowsDirectory()), true);
-    if (native != parts.program) {
+    if (native != parts.program && IsFile(ProgramFile(native))) {
       line = (parts.quoted ? L"\"" + native + L"\"" : native) + line.substr(parts.programEnd);
     }
   }
@@ -226,7 +283,9 @@ void Win32Os::startProgram(const std::string& commandLine) {
                            CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &process)) {
     const DWORD code = GetLastError();
     if (code != kElevationRequired) Raise(StartErrorNumberFor(code));
-    StartElevated(line);
+    // The elevated process is made by a 64-bit service, which knows no Sysnative: the shell
+    // gets the program's own system32 name.
+    StartElevated(original);
     return;
   }
   UniqueHandle processHandle(process.hProcess);

@@ -6,7 +6,12 @@
 // Record (UTF-8, CR LF line ends), written in one WriteFile call so a reader never sees half:
 //   cmdline=<GetCommandLineW()>
 //   cwd=<GetCurrentDirectoryW()>
+//   arg=<each argument after the program's name, as CommandLineToArgvW reads the line>
+//   crt=<each argument after the program's name, as the C runtime gave them to the program>
 #include <windows.h>
+
+#include <shellapi.h>
+#include <stdlib.h>
 
 #include <string>
 
@@ -36,6 +41,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (log.empty()) return 3;
   std::string record = "cmdline=" + e2e::Utf8(GetCommandLineW()) + "\r\n" +
                        "cwd=" + e2e::Utf8(CurrentDirectory()) + "\r\n";
+  int count = 0;
+  if (wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) record += "arg=" + e2e::Utf8(args[i]) + "\r\n";
+    LocalFree(args);
+  }
+  for (int i = 1; i < __argc; ++i) record += "crt=" + e2e::Utf8(__wargv[i]) + "\r\n";
   HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 4;

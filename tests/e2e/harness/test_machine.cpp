@@ -255,8 +255,17 @@ std::vector<ProbeRun> ProbeRuns() {
     size_t end = cwdAt == std::string::npos ? cwdAt : log.find("\r\n", cwdAt + cwdKey.size());
     if (end == std::string::npos) break;
     runs.push_back({Wide(log.substr(pos + cmdKey.size(), cwdAt - pos - cmdKey.size())),
-                    Wide(log.substr(cwdAt + cwdKey.size(), end - cwdAt - cwdKey.size()))});
-    pos = end;
+                    Wide(log.substr(cwdAt + cwdKey.size(), end - cwdAt - cwdKey.size())),
+                    {},
+                    {}});
+    // The argument lines that follow, up to the next record.
+    for (pos = end + 2; pos < log.size() && log.compare(pos, cmdKey.size(), cmdKey) != 0;) {
+      const size_t lineEnd = std::min(log.find("\r\n", pos), log.size());
+      const std::string line = log.substr(pos, lineEnd - pos);
+      if (line.rfind("arg=", 0) == 0) runs.back().args.push_back(Wide(line.substr(4)));
+      if (line.rfind("crt=", 0) == 0) runs.back().crtArgs.push_back(Wide(line.substr(4)));
+      pos = lineEnd + 2;
+    }
   }
   return runs;
 }

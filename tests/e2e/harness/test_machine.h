@@ -47,10 +47,13 @@ void LayOutArchive(const std::string& flags);
 // Probe copies in the Windows directory must be named like this so that ResetMachine finds them.
 inline constexpr wchar_t kWinDirProbePrefix[] = L"KPROBE";
 
-// One start of the probe: its command line and current directory.
+// One start of the probe: its command line and current directory, and the arguments after its
+// name as CommandLineToArgvW and as the C runtime read that line.
 struct ProbeRun {
   std::wstring commandLine;
   std::wstring currentDir;
+  std::vector<std::wstring> args;
+  std::vector<std::wstring> crtArgs;
 };
 // Waits until no copy of the probe is running any more, then returns every start it logged.
 std::vector<ProbeRun> ProbeRuns();

@@ -396,3 +396,24 @@ TEST_F(CheckerAgreesWithKolvar, OnEveryFileOfTheSampleDisc) {
 
 }  // namespace
 }  // namespace kolvar::check
+
+namespace kolvar::check {
+namespace {
+
+// A batch file opened at once is quoted where cmd.exe would read its name, and refused where
+// no quoting helps; the checker shows both as Kolvar does them.
+TEST(Checker, BatchFilesOpenedAtOnce) {
+  const Disc disc = DiscOf({"A.BAT", "R&D.BAT", "100%.BAT"}, "BAT {\r\n");
+  const Result result = CheckDisc(disc);
+  EXPECT_EQ(Kinds(result.faults), "batch-name @ D:\\100%.BAT\n");
+  const Group* plain = GroupOf(result, "D:\\A.BAT");
+  const Group* quoted = GroupOf(result, "D:\\R&D.BAT");
+  const Group* refused = GroupOf(result, "D:\\100%.BAT");
+  ASSERT_TRUE(plain && quoted && refused);
+  EXPECT_EQ(plain->command, "<file>");
+  EXPECT_EQ(quoted->command, "\"<file>\"");
+  EXPECT_EQ(refused->result, "refused");
+}
+
+}  // namespace
+}  // namespace kolvar::check

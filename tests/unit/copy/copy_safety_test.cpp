@@ -47,6 +47,9 @@ TEST_P(CopyOntoAFile, AcceptedQuestionReplacesItUnlessItIsReadOnly) {
     EXPECT_EQ(Copy(), "exit 0");
     EXPECT_EQ(Shown(), std::vector<std::string>{kQuestion});
     EXPECT_EQ(machine.content(kDestination), Bytes(3000));
+    // The new file takes the name with its own attributes, as a rename over a file does.
+    std::erase_if(files, [](const std::string& f) { return f.starts_with(kDestination); });
+    files.insert(kDestination);
     files.insert(kRecordFile);
   }
   EXPECT_EQ(Files(), files) << machine.dump();  // no temporary file left

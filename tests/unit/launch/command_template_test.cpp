@@ -127,7 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "D:", "E:\\START\\", "E:\\START\\\"viewer.exe\" /p"},
         // The own drive is two characters ("D:"): never a space to guard.
         CompleteCase{"CdDriveWithSpaceInOwnFolder", "%cd%:\\MY TOOLS\\U.EXE", "C:\\WINDOWS\\",
-                     "D:", "D:\\MY DISC\\", "D:\\MY TOOLS\\U.EXE"}),
+                     "D:", "D:\\MY DISC\\", "D:\\MY TOOLS\\U.EXE"},
+        // cmd.exe reads a batch file's name: a folder it would split goes in quotes.
+        CompleteCase{"BatchInFolderWithAmpersand", "view.bat /p", "C:\\WINDOWS\\",
+                     "D:", "D:\\R&D\\", "\"D:\\R&D\\view.bat\" /p"},
+        CompleteCase{"ProgramInFolderWithAmpersand", "view.exe /p", "C:\\WINDOWS\\",
+                     "D:", "D:\\R&D\\", "D:\\R&D\\view.exe /p"},
+        CompleteCase{"WinDirBatchInFolderWithParenthesis", "%windir%\\v.cmd", "C:\\WIN(1)\\",
+                     "D:", "D:\\", "\"C:\\WIN(1)\\v.cmd\""}),
     CaseName{});
 
 struct FlagCase {
@@ -205,6 +212,49 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty program part starts the file itself.
         DirectCase{"NoProgramPart", "D:\\", "{  ", "D:\\DOCS\\A.TXT",
                    "D:\\DOCS\\A.TXT @ C:\\TEMP"}),
+    CaseName{});
+
+struct BatchDiscFileCase {
+  const char* name;
+  const char* table;  // the line for TXT and BAT
+  const char* file;
+  const char* outcome;
+  const char* result;  // the start, or the report
+};
+
+class DirectStartOfABatchFile : public LaunchTable<BatchDiscFileCase> {};
+
+constexpr const char* kView = "TXT VIEW.BAT\r\n";
+
+// cmd.exe runs a batch file: the disc file's path goes in quotes where cmd.exe would read it,
+// and a path it would expand is not handed over.
+TEST_P(DirectStartOfABatchFile, GivesTheDiscFileWholeOrRefuses) {
+  const BatchDiscFileCase& c = GetParam();
+  machine.file("D:\\Kolvar.ext", c.table).file("D:\\VIEW.BAT").file(c.file);
+  machine.setCurrent("D:\\");
+  EXPECT_EQ(RunMain(c.file), c.outcome);
+  if (std::string(c.outcome) == "exit 0") {
+    EXPECT_EQ(Started(), Lines{c.result});
+    EXPECT_TRUE(Shown().empty());
+  } else {
+    EXPECT_EQ(Shown(), Lines{c.result});
+    EXPECT_TRUE(machine.started.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Main, DirectStartOfABatchFile,
+    ::testing::Values(BatchDiscFileCase{"Plain", kView, "D:\\DOCS\\A.TXT", "exit 0",
+                                        "D:\\VIEW.BAT D:\\DOCS\\A.TXT @ D:\\"},
+                      BatchDiscFileCase{"Ampersand", kView, "D:\\R&D\\A.TXT", "exit 0",
+                                        "D:\\VIEW.BAT \"D:\\R&D\\A.TXT\" @ D:\\"},
+                      BatchDiscFileCase{"Percent", kView, "D:\\100%PATH%\\A.TXT", "exit 1",
+                                        "Hiba | 48 | Hibás file- vagy programnév!"},
+                      BatchDiscFileCase{"Exclamation", kView, "D:\\WOW!\\A.TXT", "exit 1",
+                                        "Hiba | 48 | Hibás file- vagy programnév!"},
+                      // Without a program part the disc file is the program, a batch file here.
+                      BatchDiscFileCase{"DiscFileIsTheBatchFile", "BAT {\r\n", "D:\\R&D\\RUN.BAT",
+                                        "exit 0", "\"D:\\R&D\\RUN.BAT\" @ D:\\"}),
     CaseName{});
 
 struct RunFailureCase {

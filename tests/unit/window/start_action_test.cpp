@@ -24,7 +24,8 @@ class StartAction : public WindowFixture, public ::testing::WithParamInterface<S
 
 TEST_P(StartAction, StartsTheCommandFromTheDiscFilesFolder) {
   const StartCase& c = GetParam();
-  machine.file("D:\\UNZIP.EXE", "MZ").file("D:\\TOOLS\\X.EXE", "MZ");
+  machine.file("D:\\UNZIP.EXE", "MZ").file("D:\\TOOLS\\X.EXE", "MZ").file("D:\\UNPACK.BAT");
+  machine.file("D:\\R&D\\A.ZIP", "PK");
   machine.file(kRecord, "D:\\\r\n");
   ASSERT_EQ(Open(c.file, c.tmpl), "returned") << machine.dump();
   if (!c.folder.empty()) text(f().txtCopy).setText(c.folder);
@@ -79,6 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"FolderWithASpaceStaysOneArgument", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {T}",
                   "C:\\My Games", "", "", false,
                   "D:\\UNZIP.EXE D:\\ARC\\A.ZIP  \"C:\\My Games\"  @ D:\\ARC", "C:\\My Games", ""},
+        // A backslash before the closing quote would escape it: doubled.
+        StartCase{"FolderWithASpaceAndATrailingBackslash", "D:\\ARC\\A.ZIP",
+                  "%cd%:\\UNZIP.EXE {PT}", "C:\\My Games\\", "", " -o", false,
+                  "D:\\UNZIP.EXE D:\\ARC\\A.ZIP  \"C:\\My Games\\\\\"   -o @ D:\\ARC",
+                  "C:\\My Games", ""},
+        // Any program but a batch file takes these characters as they are.
+        StartCase{"ProgramTakesAmpersandAndPercentAsTheyAre", "D:\\ARC\\A.ZIP",
+                  "%cd%:\\UNZIP.EXE {T}", "C:\\R&D%X%", "", "", false,
+                  "D:\\UNZIP.EXE D:\\ARC\\A.ZIP  C:\\R&D%X%  @ D:\\ARC", "C:\\R&D%X%", ""},
+        // cmd.exe would end the command at "&": quoted for a batch file, the disc file too.
+        StartCase{"BatchFileGetsAmpersandQuoted", "D:\\R&D\\A.ZIP", "%cd%:\\UNPACK.BAT {T}",
+                  "C:\\Games&notepad", "", "", false,
+                  "D:\\UNPACK.BAT \"D:\\R&D\\A.ZIP\"  \"C:\\Games&notepad\"  @ D:\\R&D",
+                  "C:\\Games&notepad", ""},
         StartCase{"NoPlaceholderNoFolder", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}", "C:\\NEVER",
                   "D:\\UNZIP.EXE -d path", "", false, "D:\\UNZIP.EXE -d path @ D:\\ARC", "",
                   "C:\\NEVER"}),
@@ -96,7 +111,7 @@ class StartFolderFailure : public WindowFixture,
 
 TEST_P(StartFolderFailure, ReportsAndGivesTheControlsBack) {
   const FolderFailureCase& c = GetParam();
-  machine.file("D:\\UNZIP.EXE", "MZ");
+  machine.file("D:\\UNZIP.EXE", "MZ").file("D:\\UNPACK.BAT").file("D:\\UNPACK.CMD");
   machine.addDrive('G');
   ASSERT_EQ(Open("D:\\ARC\\A.ZIP", c.tmpl), "returned");
   const std::string before = Enabled();
@@ -143,6 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
                                         "Hibás file- vagy programnév!"},
                       FolderFailureCase{"RefusedCharacterDeeper", "%cd%:\\UNZIP.EXE {CT}",
                                         "C:\\NEW\\A|B", "Hibás file- vagy programnév!"},
+                      // cmd.exe expands these even inside quotes.
+                      FolderFailureCase{"PercentForABatchFile", "%cd%:\\UNPACK.BAT {T}",
+                                        "C:\\100%PATH%", "Hibás file- vagy programnév!"},
+                      FolderFailureCase{"ExclamationForABatchFile", "%cd%:\\UNPACK.CMD {PT}",
+                                        "C:\\Wow!", "Hibás file- vagy programnév!"},
                       FolderFailureCase{"NetworkPath", "%cd%:\\UNZIP.EXE {T}", "\\\\srv\\x",
                                         "A lemezegység nem elérhető!"}),
     CaseName());
@@ -182,6 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RunFailureCase{"DiscNotReady", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}",
                                      [](sim::SimMachine& m) { m.fail("changeDrive", 71, "D:"); },
                                      "Hiba | 48 | A lemezegység nincs készen!"},
+                      // A disc file cmd.exe would expand: nothing is made or started.
+                      RunFailureCase{"DiscFileWithPercentForABatchFile", "D:\\100%\\A.ZIP",
+                                     "%cd%:\\UNPACK.BAT {T}",
+                                     [](sim::SimMachine& m) {
+                                       m.file("D:\\UNPACK.BAT").file("D:\\100%\\A.ZIP");
+                                     },
+                                     "Hiba | 48 | Hibás file- vagy programnév!"},
                       RunFailureCase{"NoTextOfItsOwn", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}",
                                      [](sim::SimMachine& m) { m.fail("startProgram", 62); },
                                      "Hiba | 48 | Hiba a futtatáskor (62) !"}),

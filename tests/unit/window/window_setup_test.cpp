@@ -21,6 +21,7 @@ TEST_P(WindowByMode, EnablesWhatTheLettersAllow) {
 
   EXPECT_EQ(Enabled(), c.enabled);
   EXPECT_EQ(f().fraCopy->caption(), c.frameCaption);
+  EXPECT_EQ(f().fraCopy->foreColor(), 0x00000000u);  // as designed, in every mode
   EXPECT_EQ(f().txtStart->text(), c.startText);
   EXPECT_EQ(f().txtStart->backColor(), c.orange ? 0x0080C0FFu : 0x00FFFFFFu);
   EXPECT_EQ(window().caption(), "Kolvar - A.ZIP");

@@ -1,0 +1,98 @@
+#include "launch/arguments.h"
+
+#include <algorithm>
+
+#include "launch/text.h"
+
+namespace kolvar {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A character cmd.exe passes on as it is outside quotes, in a command's name or an argument.
+bool PlainForBatch(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\\' ||
+         c == ':' || c == '.' || c == '_' || c == '-';
+}
+
+bool NeedsQuotes(const std::string& text, bool batch) {
+  if (text.empty()) return true;
+  if (text.find_first_of(" \t\n\v\"") != std::string::npos) return true;
+  return batch && !std::all_of(text.begin(), text.end(), PlainForBatch);
+}
+
+// True when the text before position at leaves a double quote open.
+bool OpenQuote(const std::string& text, std::size_t at) {
+  return std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '"') % 2 == 1;
+}
+
+}  // namespace
+
+bool IsBatchName(const std::string& name) {
+  std::string lower = LowerAscii(name);
+  // Windows opens "X.BAT." and "X.BAT " as X.BAT.
+  while (!lower.empty() && (lower.back() == '.' || lower.back() == ' ')) lower.pop_back();
+  return EndsWith(lower, ".bat") || EndsWith(lower, ".cmd");
+}
+
+bool IsBatchCommand(const std::string& command) {
+  // No folder put in place of the placeholder can make the program a batch file.
+  const std::string head = command.substr(0, LowerAscii(command).find("[path]"));
+  const std::size_t start = head.find_first_not_of(" \t");
+  if (start == std::string::npos) return false;
+  const std::string line = head.substr(start);
+  if (line[0] == '"') return IsBatchName(line.substr(1, line.find('"', 1) - 1));
+  for (std::size_t end = 1; end <= line.size(); ++end) {
+    if (end < line.size() && !IsBlank(line[end])) continue;
+    if (IsBlank(line[end - 1])) continue;
+    const std::string piece = line.substr(0, end);
+    // A quote or a colon after the drive's is in no file's name, nor in any longer piece.
+    if (piece.find('"') != std::string::npos || piece.find(':', 2) != std::string::npos) break;
+    if (IsBatchName(piece)) return true;
+  }
+  return false;
+}
+
+bool CanPassToBatch(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    return c == '%' || c == '!' || c == '"' || (static_cast<unsigned char>(c) < 32);
+  });
+}
+
+std::string AsArgument(const std::string& text, bool batch) {
+  if (!NeedsQuotes(text, batch)) return text;
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes are taken literally unless a quote follows them.
+    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
+  return out + "\"";
+}
+
+std::string PutArgument(const std::string& command, std::size_t at, std::size_t length,
+                        const std::string& value, bool batch) {
+  const std::string argument = OpenQuote(command, at) ? value : AsArgument(value, batch);
+  return command.substr(0, at) + " " + argument + " " + command.substr(at + length);
+}
+
+std::string DiscArgument(const std::string& prog, const std::string& cmdLine, bool batch) {
+  if (!batch || !CanPassToBatch(cmdLine) || OpenQuote(prog, prog.size())) return cmdLine;
+  return AsArgument(cmdLine, true);
+}
+
+}  // namespace kolvar

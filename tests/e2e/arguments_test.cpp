@@ -1,0 +1,102 @@
+// End-to-end tests of the arguments Kolvar puts into a command: the folder in place of "[path]"
+// and the disc file's path reach the started program whole, as the probe reads its command line
+// (CommandLineToArgvW and the C runtime), also through a batch file that hands its arguments on
+// (%*), and a folder cmd.exe would expand is refused for a batch file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness/kolvar_process.h"
+#include "tests/e2e/harness/test_machine.h"
+#include "tests/e2e/harness/win_text.h"
+#include "tests/e2e/harness/window_driver.h"
+#include "tests/e2e/harness/window_session.h"
+
+namespace e2e {
+namespace {
+
+class Arguments : public FreshDiscTest {};
+
+std::vector<std::string> Utf8All(const std::vector<std::wstring>& texts) {
+  std::vector<std::string> out;
+  for (const std::wstring& text : texts) out.push_back(Utf8(text));
+  return out;
+}
+
+TEST_F(Arguments, FolderAndDiscFileReachTheProgramWholeOrAreRefusedForABatchFile) {
+  struct Case {
+    const wchar_t* disc;    // the disc file
+    const wchar_t* folder;  // typed into the folder field
+    bool batchRefuses;      // cmd.exe would expand it: refused for the batch file
+  };
+  const Case cases[] = {
+      {L"D:\\DEMO\\GAME.ZIP", L"E:\\My Games\\", false},
+      {L"D:\\DEMO\\GAME.ZIP", L"E:\\R&D", false},
+      // A second program (a probe as NOTEPAD.EXE in the current folder) would log a second run.
+      {L"D:\\DEMO\\GAME.ZIP", L"E:\\Games&notepad", false},
+      {L"D:\\DEMO\\GAME.ZIP", L"E:\\a^b (c),d;e=f'g", false},
+      {L"D:\\R&D\\GAME.ZIP", L"E:\\R&D\\", false},
+      {L"D:\\DEMO\\GAME.ZIP", L"E:\\100%PATH%", true},
+      {L"D:\\DEMO\\GAME.ZIP", L"E:\\Wow!", true},
+  };
+  for (bool batch : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Utf8(c.folder) + (batch ? " for a batch file" : " for a program"));
+      FreshDisc();
+      const std::wstring disc = c.disc;
+      const std::wstring discFolder = disc.substr(0, disc.find_last_of(L'\\'));
+      WriteBytes(disc, "PK archive");
+      PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
+      PutProbe(discFolder + L"\\NOTEPAD.EXE");
+      if (batch) {
+        WriteBytes(L"D:\\TOOLS\\UNPACK.BAT", "@D:\\TOOLS\\UNZIP.EXE %*\r\n");
+        WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP %cd%:\\TOOLS\\UNPACK.BAT {PT}"}));
+        // The probe starts after Kolvar ended; waiting for cmd.exe waits for it.
+        WatchProbe(L"CMD.EXE");
+      } else {
+        WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP %cd%:\\TOOLS\\UNZIP.EXE {PT}"}));
+      }
+
+      WindowSession session(kolvar_, disc);
+      ASSERT_TRUE(session.Up());
+      WindowDriver& w = session.window();
+      ASSERT_EQ(Utf8(WindowDriver::TypeOver(w.txtCopy, c.folder)), Utf8(c.folder));
+      // Options after the placeholder, typed at the end of the command.
+      const std::wstring shown = WindowDriver::TextOf(w.txtStart);
+      WindowDriver::Type(w.txtStart, L"-o");
+      ASSERT_EQ(Utf8(WindowDriver::WaitForText(w.txtStart, shown + L"-o")), Utf8(shown + L"-o"));
+      WindowDriver::Click(w.btnStart);
+
+      if (batch && c.batchRefuses) {
+        auto box = session.process().WaitForMessageBox();
+        ASSERT_TRUE(box) << "no report";
+        EXPECT_EQ(Utf8(box->title), "Hiba!");
+        EXPECT_EQ(Utf8(box->text), "Hibás file- vagy programnév!");
+        session.process().Answer(*box, IDOK);
+        // The controls come back; nothing was made or started.
+        for (DWORD waited = 0; !WindowDriver::StateOf(w.btnStart).enabled && waited < kPatienceMs;
+             waited += 50)
+          Sleep(50);
+        ASSERT_TRUE(WindowDriver::StateOf(w.btnStart).enabled);
+        EXPECT_FALSE(FolderExists(c.folder));
+        WindowDriver::Click(w.btnExit);
+        ExpectEndWithoutBox(session.process(), kExitDone);
+        EXPECT_TRUE(ProbeRuns().empty());
+        continue;
+      }
+      ExpectEndWithoutBox(session.process(), kExitDone);
+      EXPECT_TRUE(FolderExists(c.folder));
+      auto runs = ProbeRuns();
+      ASSERT_EQ(runs.size(), 1u) << "programs started: " << runs.size();
+      const std::vector<std::string> want = {Utf8(disc), Utf8(c.folder), "-o"};
+      EXPECT_EQ(Utf8All(runs[0].args), want) << Utf8(runs[0].commandLine);
+      EXPECT_EQ(Utf8All(runs[0].crtArgs), want) << Utf8(runs[0].commandLine);
+      EXPECT_EQ(Utf8(runs[0].currentDir), Utf8(discFolder));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace e2e

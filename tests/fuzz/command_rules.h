@@ -1,0 +1,148 @@
+// How started programs read a command line, written from the documented rules, to check what
+// the launcher builds against the reader and not against its own code:
+// - CommandLineToArgvW: the program's name is the text up to the next quote when it starts with
+//   one, otherwise up to a space or tab, taken as it is; in the arguments 2n backslashes before
+//   a quote give n backslashes and the quote opens or closes a quoted part, 2n+1 give n and a
+//   literal quote, other backslashes are literal; blanks outside quotes end an argument; inside
+//   quotes "" gives a quote and ends the quoted part.
+// - The C runtime (parse_cmdline): the same for arguments, except that "" inside quotes gives a
+//   quote and the quoted part goes on; the program's name is read with quotes opening and
+//   closing quoted parts, up to a blank outside them.
+// - cmd.exe (running a batch file): a quote opens or closes a quoted part, whatever stands
+//   before it; outside quotes ^ takes the next character literally and is dropped, & | < > end
+//   the command (a second command or a redirection), a line feed ends the line; the batch file's
+//   arguments are split at spaces, tabs, "," ";" and "=" outside quotes, quotes kept, and %* is
+//   the text after the name and the delimiters that follow it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kolvar::fuzz {
+
+inline bool Blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+enum class Reader { Shell, Crt };
+
+// The arguments after the program's name; the name itself in program.
+inline std::vector<std::string> Argv(const std::string& line, Reader reader, std::string* program) {
+  std::size_t i = 0;
+  std::string name;
+  if (reader == Reader::Shell) {
+    if (!line.empty() && line[0] == '"') {
+      const std::size_t close = line.find('"', 1);
+      name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+      i = close == std::string::npos ? line.size() : close + 1;
+    } else {
+      while (i < line.size() && !Blank(line[i])) name += line[i++];
+    }
+  } else {
+    bool quoted = false;
+    for (; i < line.size() && (quoted || !Blank(line[i])); ++i) {
+      if (line[i] == '"') {
+        quoted = !quoted;
+      } else {
+        name += line[i];
+      }
+    }
+  }
+  if (program != nullptr) *program = name;
+
+  std::vector<std::string> args;
+  for (;;) {
+    while (i < line.size() && Blank(line[i])) ++i;
+    if (i >= line.size()) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < line.size() && (quoted || !Blank(line[i]))) {
+      std::size_t backslashes = 0;
+      while (i < line.size() && line[i] == '\\') {
+        ++backslashes;
+        ++i;
+      }
+      if (i < line.size() && line[i] == '"') {
+        arg.append(backslashes / 2, '\\');
+        if (backslashes % 2 == 1) {
+          arg += '"';
+          ++i;
+        } else if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+          arg += '"';
+          i += 2;
+          if (reader == Reader::Shell) quoted = false;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+        continue;
+      }
+      arg.append(backslashes, '\\');
+      if (i < line.size() && (quoted || !Blank(line[i]))) arg += line[i++];
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+// cmd.exe's reading of a line: the commands it holds, carets outside quotes taken away.
+inline std::vector<std::string> CmdCommands(const std::string& line) {
+  std::vector<std::string> commands(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\n' || c == '\r') break;
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c == '^') {
+      if (i + 1 < line.size()) commands.back() += line[++i];
+      continue;
+    }
+    if (!quoted && (c == '&' || c == '|' || c == '<' || c == '>')) {
+      commands.emplace_back();
+      continue;
+    }
+    commands.back() += c;
+  }
+  return commands;
+}
+
+inline bool CmdDelimiter(char c) {
+  return Blank(c) || c == ',' || c == ';' || c == '=';
+}
+
+struct BatchCall {
+  std::string program;              // the name, quotes taken away
+  std::string all;                  // %*
+  std::vector<std::string> tokens;  // %1, %2, ... with their quotes
+};
+
+// What a batch file is given by one command of cmd.exe.
+inline BatchCall BatchArguments(const std::string& command) {
+  BatchCall call;
+  std::size_t i = 0;
+  while (i < command.size() && CmdDelimiter(command[i])) ++i;
+  bool quoted = false;
+  for (; i < command.size() && (quoted || !CmdDelimiter(command[i])); ++i) {
+    if (command[i] == '"') {
+      quoted = !quoted;
+    } else {
+      call.program += command[i];
+    }
+  }
+  while (i < command.size() && CmdDelimiter(command[i])) ++i;
+  call.all = command.substr(i);
+  while (i < command.size()) {
+    std::string token;
+    quoted = false;
+    for (; i < command.size() && (quoted || !CmdDelimiter(command[i])); ++i) {
+      if (command[i] == '"') quoted = !quoted;
+      token += command[i];
+    }
+    call.tokens.push_back(token);
+    while (i < command.size() && CmdDelimiter(command[i])) ++i;
+  }
+  return call;
+}
+
+}  // namespace kolvar::fuzz

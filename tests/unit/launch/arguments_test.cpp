@@ -1,0 +1,118 @@
+// Arguments put into a command: when they are quoted, how, and which programs are batch files.
+#include "launch/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/unit/launch_fixture.h"
+
+namespace kolvar::test {
+namespace {
+
+struct QuoteCase {
+  const char* name;
+  const char* text;
+  const char* forProgram;  // AsArgument(text, false)
+  const char* forBatch;    // AsArgument(text, true)
+};
+
+class ArgumentQuoting : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(ArgumentQuoting, QuotesOnlyWhatWouldSplitOrBeRead) {
+  const QuoteCase& c = GetParam();
+  EXPECT_EQ(AsArgument(c.text, false), c.forProgram);
+  EXPECT_EQ(AsArgument(c.text, true), c.forBatch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ArgumentQuoting,
+    ::testing::Values(
+        QuoteCase{"Plain", "C:\\VELK_CD", "C:\\VELK_CD", "C:\\VELK_CD"},
+        QuoteCase{"Root", "E:\\", "E:\\", "E:\\"},
+        QuoteCase{"TrailingBackslashUnquoted", "E:\\Games\\", "E:\\Games\\", "E:\\Games\\"},
+        QuoteCase{"Space", "C:\\My Games", "\"C:\\My Games\"", "\"C:\\My Games\""},
+        // A backslash before the closing quote would escape it: it is doubled, a run too.
+        QuoteCase{"SpaceAndTrailingBackslash", "E:\\My Games\\", "\"E:\\My Games\\\\\"",
+                  "\"E:\\My Games\\\\\""},
+        QuoteCase{"SpaceAndTrailingRun", "E:\\My Games\\\\", "\"E:\\My Games\\\\\\\\\"",
+                  "\"E:\\My Games\\\\\\\\\""},
+        QuoteCase{"RunInTheMiddleStays", "E:\\a\\\\b c", "\"E:\\a\\\\b c\"", "\"E:\\a\\\\b c\""},
+        QuoteCase{"Tab", "E:\\a\tb", "\"E:\\a\tb\"", "\"E:\\a\tb\""},
+        QuoteCase{"QuoteEscaped", "a\\\"b", "\"a\\\\\\\"b\"", "\"a\\\\\\\"b\""},
+        QuoteCase{"Empty", "", "\"\"", "\"\""},
+        // cmd.exe reads these outside quotes; any other program takes them as they are.
+        QuoteCase{"Ampersand", "E:\\R&D", "E:\\R&D", "\"E:\\R&D\""},
+        QuoteCase{"CaretAndParentheses", "E:\\a^(b)", "E:\\a^(b)", "\"E:\\a^(b)\""},
+        QuoteCase{"BatchDelimiters", "E:\\a,b;c=d'e", "E:\\a,b;c=d'e", "\"E:\\a,b;c=d'e\""},
+        QuoteCase{"AmpersandAndTrailingBackslash", "E:\\R&D\\", "E:\\R&D\\", "\"E:\\R&D\\\\\""},
+        QuoteCase{"NonAscii", "E:\\J\xC3\xA1t\xC3\xA9k", "E:\\J\xC3\xA1t\xC3\xA9k",
+                  "\"E:\\J\xC3\xA1t\xC3\xA9k\""}),
+    CaseName{});
+
+TEST(BatchProgram, IsKnownByTheExtensionOfWhatCreateProcessMayRun) {
+  struct Case {
+    const char* command;
+    bool batch;
+  };
+  const Case cases[] = {
+      {"D:\\TOOLS\\UNPACK.BAT D:\\A.ZIP", true},
+      {"D:\\TOOLS\\unpack.Cmd", true},
+      {"\"D:\\MY DISC\\unpack.bat\" D:\\A.ZIP", true},
+      {"  D:\\x.bat", true},
+      {"D:\\x.bat. -q", true},  // Windows drops the dot
+      {"unpack.bat -o", true},  // found by the search; the extension stays
+      {"\"D:\\x.bat", true},    // no closing quote: the rest is the name
+      // Unquoted with a blank: Windows tries D:\MY.exe, then D:\MY DISC\UNPACK.BAT.
+      {"D:\\MY DISC\\UNPACK.BAT D:\\A.ZIP", true},
+      {"D:\\UNZIP.EXE D:\\A.ZIP", false},
+      {"D:\\TOOLS\\UNPACK", false},  // ".exe" is added, never ".bat"
+      // Tried when D:\UNZIP.EXE is missing: counted, to be safe.
+      {"D:\\UNZIP.EXE -x.bat", true},
+      {"\"D:\\UNZIP.EXE\" x.bat", false},
+      // Pieces with a second colon or a quote name no file.
+      {"D:\\UNZIP.EXE D:\\DOCS\\RUN.BAT", false},
+      {"D:\\UNZIP.EXE \"a.bat", false},
+      {"D:\\x.batch", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsBatchCommand(c.command), c.batch) << c.command;
+}
+
+TEST(BatchProgram, TakesOnlyWhatCmdLeavesAsItIsInsideQuotes) {
+  for (const char* text : {"E:\\R&D", "E:\\a^b(c)", "E:\\x,y;z=w", "E:\\J\xC3\xA1t\xC3\xA9k"})
+    EXPECT_TRUE(CanPassToBatch(text)) << text;
+  for (const char* text : {"E:\\100%PATH%", "E:\\100%", "E:\\Wow!", "E:\\a\"b", "E:\\a\nb"})
+    EXPECT_FALSE(CanPassToBatch(text)) << text;
+}
+
+TEST(PutArgument, InsideTheCommandsOwnQuotesTheValueGoesInAsItIs) {
+  EXPECT_EQ(PutArgument("X.EXE [path] -o", 6, 6, "E:\\My Games\\", false),
+            "X.EXE  \"E:\\My Games\\\\\"  -o");
+  EXPECT_EQ(PutArgument("X.EXE \"[path]\" -o", 7, 6, "E:\\My Games\\", false),
+            "X.EXE \" E:\\My Games\\ \" -o");
+}
+
+}  // namespace
+}  // namespace kolvar::test
+
+namespace kolvar::test {
+namespace {
+
+// Found by the start-command fuzz target.
+TEST(DiscArgument, AfterAnOpenQuoteGoesInAsItIsAndAfterAProgramIsQuotedForCmd) {
+  // Quotes of its own would close the program part's open quote and leave "&" outside.
+  EXPECT_EQ(DiscArgument("D:\\V.CMD /p\"E", "D:\\R&F\\V.IP", true), "D:\\R&F\\V.IP");
+  EXPECT_EQ(DiscArgument("D:\\V.CMD /p", "D:\\R&F\\V.IP", true), "\"D:\\R&F\\V.IP\"");
+  EXPECT_EQ(DiscArgument("D:\\V.EXE /p", "D:\\R&F\\V.IP", false), "D:\\R&F\\V.IP");
+  EXPECT_EQ(DiscArgument("D:\\V.CMD", "D:\\100%\\V.IP", true), "D:\\100%\\V.IP");  // refused later
+}
+
+TEST(BatchProgram, IsReadOnlyUpToThePlaceholder) {
+  // The window's set-up and the start read the same program, before and after the folder.
+  EXPECT_TRUE(IsBatchCommand("D:\\x.bat[path] D:\\A.ZIP [path] "));
+  EXPECT_FALSE(IsBatchCommand("D:\\x.exe [PATH] y.bat"));
+}
+
+}  // namespace
+}  // namespace kolvar::test
