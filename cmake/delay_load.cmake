@@ -47,7 +47,8 @@ function(kolvar_delay_load target)
     endif()
     add_custom_command(OUTPUT ${delaylib}
                        COMMAND ${KOLVAR_DLLTOOL} --input-def ${deffile} --dllname ${dll}.dll
-                               ${kill} --output-delaylib ${delaylib}
+                               ${kill} --temp-prefix kolvar_${dll}
+                               --output-delaylib ${delaylib}
                        DEPENDS ${deffile} VERBATIM)
     add_custom_target(${target}_delay_${dll} DEPENDS ${delaylib})
     add_dependencies(${target} ${target}_delay_${dll})

@@ -6,14 +6,31 @@
 
 namespace kolvar {
 
+std::size_t EntryPosition(const std::string& ext, const std::string& text) {
+  // The leading LF lets the first line match; in the body, the key's LF stands one place
+  // before the line it begins.
+  return ("\n" + text).find("\n" + ext + " ");
+}
+
 std::string LookupExt(const std::string& ext, const std::string& text) {
-  // The leading LF lets the first line match; the trailing CR ends the last line.
-  const std::string key = "\n" + ext + " ";
-  const std::string body = "\n" + text + "\r";
-  auto found = body.find(key);
-  if (found == std::string::npos) return "";
-  auto start = found + key.size();
-  return Trim(body.substr(start, body.find('\r', start) - start));
+  const auto line = EntryPosition(ext, text);
+  if (line == std::string::npos) return "";
+  // The trailing CR ends the last line even without a final line break.
+  const std::string rest = text.substr(line + ext.size() + 1) + "\r";
+  return Trim(rest.substr(0, rest.find('\r')));
+}
+
+bool IsProgramExt(const std::string& ext) {
+  return LowerAscii(ext) == "exe";
+}
+
+std::string ChooseTemplate(const std::string& ext, const std::function<std::string()>& winEntry,
+                           const std::function<std::string()>& discEntry) {
+  if (IsProgramExt(ext)) return "{PC}";
+  std::string found = winEntry();
+  if (found.empty()) found = discEntry();
+  if (found.empty()) found = "{C}";
+  return found;
 }
 
 namespace {
@@ -34,12 +51,10 @@ std::string EntryOf(const std::string& path, const std::string& ext) {
 }  // namespace
 
 std::string TemplateForFile(const std::string& ext) {
-  if (LowerAscii(ext) == "exe") return "{PC}";
   const std::string name = Launch().AppTitle + ".ext";
-  std::string found = EntryOf(Launch().WinDir + name, ext);
-  if (found.empty()) found = EntryOf(Launch().AppDir + name, ext);
-  if (found.empty()) found = "{C}";
-  return found;
+  return ChooseTemplate(
+      ext, [&] { return EntryOf(Launch().WinDir + name, ext); },
+      [&] { return EntryOf(Launch().AppDir + name, ext); });
 }
 
 }  // namespace kolvar

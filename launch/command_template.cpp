@@ -5,6 +5,7 @@
 
 #include "launch/arguments.h"
 #include "launch/context.h"
+#include "launch/decision.h"
 #include "launch/error_texts.h"
 #include "launch/handover.h"
 #include "launch/text.h"
@@ -87,12 +88,9 @@ void RunTemplate(const std::string& tmpl) {
     SetUpWindow(prog, parts.Flags);
     return;
   }
-  // A disc file that cmd.exe would read otherwise than it is named is not handed to it.
-  // Without a program part the disc file is the program.
-  const bool batch = IsBatchCommand(Trim(prog + " " + c.CmdLine));
   try {
-    if (batch && !CanPassToBatch(c.CmdLine)) Raise(err::BadFileName);
-    Sys().startProgram(Trim(prog + " " + DiscArgument(prog, c.CmdLine, batch)));
+    if (RefusedForBatch(prog, c.CmdLine)) Raise(err::BadFileName);
+    Sys().startProgram(DirectCommand(prog, c.CmdLine));
   } catch (const PlatformError& e) {
     ErrorReport(ReportForm::RunFailure, e.number());
     EndProgram(exitcode::AfterError);

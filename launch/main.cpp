@@ -15,6 +15,11 @@ bool IsInstaller(const std::string& cmdFile) {
   return name == "setup.exe" || name == "install.exe";
 }
 
+std::string ExtOf(const std::string& cmdFile) {
+  const auto dot = cmdFile.find('.');
+  return dot == std::string::npos ? "" : cmdFile.substr(dot + 1);
+}
+
 void SplitCmdLine(const std::string& cmdLine, std::string& cmdDir, std::string& cmdFile) {
   // Windows takes "/" as a folder separator too: D:\a/../B.DOC names the file B.DOC.
   const auto last = cmdLine.find_last_of("\\/");
@@ -57,8 +62,7 @@ void Main() {
   }
 
   SplitCmdLine(c.CmdLine, c.CmdDir, c.CmdFile);
-  auto dot = c.CmdFile.find('.');
-  c.Ext = dot == std::string::npos ? "" : c.CmdFile.substr(dot + 1);
+  c.Ext = ExtOf(c.CmdFile);
 
   if (IsInstaller(c.CmdFile)) RunInstaller();
 

@@ -12,6 +12,9 @@ void Main();
 // True when the file name is an installer (setup.exe or install.exe, any case).
 bool IsInstaller(const std::string& cmdFile);
 
+// The text after the first dot of the file name (ARCH.TAR.GZ gives TAR.GZ); empty without one.
+std::string ExtOf(const std::string& cmdFile);
+
 // Splits the argument at its last "\" or "/": the folder part with that separator (empty when
 // there is none) and the file name after it.
 void SplitCmdLine(const std::string& cmdLine, std::string& cmdDir, std::string& cmdFile);

@@ -1,0 +1,47 @@
+#include "launch/decision.h"
+
+#include "launch/arguments.h"
+#include "launch/command_template.h"
+#include "launch/text.h"
+
+namespace kolvar {
+
+namespace {
+
+// Without a program part the disc file is the program.
+bool RunsBatch(const std::string& progPart, const std::string& cmdLine) {
+  return IsBatchCommand(Trim(progPart + " " + cmdLine));
+}
+
+}  // namespace
+
+std::string DirectCommand(const std::string& progPart, const std::string& cmdLine) {
+  return Trim(progPart + " " + DiscArgument(progPart, cmdLine, RunsBatch(progPart, cmdLine)));
+}
+
+bool RefusedForBatch(const std::string& progPart, const std::string& cmdLine) {
+  return RunsBatch(progPart, cmdLine) && !CanPassToBatch(cmdLine);
+}
+
+WindowOffer OfferFor(const std::string& flags) {
+  const bool copy = HasFlag(flags, 'C');
+  const bool target = HasFlag(flags, 'T');
+  WindowOffer offer;
+  offer.copyGroup = copy || target;
+  offer.copyButton = copy;
+  offer.startGroup = HasFlag(flags, 'E') || HasFlag(flags, 'P') || target;
+  offer.editable = HasFlag(flags, 'P');
+  offer.target = target;
+  offer.copyCaption = copy && target ? "Másolás/kicsomagolás útvonala [path]"
+                      : target       ? "Kicsomagolás útvonala [path]"
+                                     : "Másolás útvonala";
+  return offer;
+}
+
+std::string ShownCommand(const std::string& progPart, const std::string& cmdLine,
+                         const WindowOffer& offer) {
+  const std::string disc = DiscArgument(progPart, cmdLine, RunsBatch(progPart, cmdLine));
+  return progPart + " " + disc + (offer.target ? " [path] " : "");
+}
+
+}  // namespace kolvar
