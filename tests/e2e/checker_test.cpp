@@ -118,10 +118,11 @@ TEST(Checker, SampleDiscNamesEachPlantedFault) {
   EXPECT_NE(run.out.find("RTF: opened at once"), std::string::npos) << run.out;
 }
 
-TEST(Checker, DemoDiscHasOnlyItsUnusedPdfEntry) {
+TEST(Checker, DemoDiscChecksClean) {
   ResetMachine();
-  for (const wchar_t* file : {L"Kolvar.ext", L"DEMO\\GAME.ZIP", L"DEMO\\START.BAT",
-                              L"DISK1\\README.TXT", L"DOCS\\CIKK.DOC", L"DOCS\\README.TXT"}) {
+  for (const wchar_t* file :
+       {L"Kolvar.ext", L"DEMO\\GAME.ZIP", L"DEMO\\START.BAT", L"DISK1\\README.TXT",
+        L"DOCS\\CIKK.DOC", L"DOCS\\MELLEKLET.PDF", L"DOCS\\README.TXT"}) {
     auto bytes = ReadBytes(SourcePath(std::wstring(L"demo\\") + file));
     ASSERT_TRUE(bytes);
     WriteBytes(std::wstring(L"D:\\") + file, *bytes);
@@ -132,23 +133,21 @@ TEST(Checker, DemoDiscHasOnlyItsUnusedPdfEntry) {
     PutProbe(standIn);
   const std::string before = Snapshot(L"D:");
   const CheckRun run = RunChecker(L"D:\\");
-  EXPECT_EQ(run.exitCode, 1u) << run.out;
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(Snapshot(L"D:"), before) << "the check changed the disc";
-  EXPECT_NE(run.out.find("Faults (1):\n  unused-entry  D:\\Kolvar.ext line 3:"), std::string::npos)
-      << run.out;
+  EXPECT_NE(run.out.find("0 fault(s)"), std::string::npos) << run.out;
   for (const char* group :
        {"ZIP: window  [D:\\Kolvar.ext line 1: %cd%:\\TOOLS\\UNZIP.EXE {CT}]",
         "command: \"D:\\TOOLS\\UNZIP.EXE <file> [path] \"", "TXT: opened at once", "DOC: window",
         "command: \"D:\\TOOLS\\VIEW.EXE <file>\"", "EXE: installer, started from its folder",
-        "  D:\\DISK1\\SETUP.EXE"})
+        "  D:\\DISK1\\SETUP.EXE", "  D:\\DOCS\\MELLEKLET.PDF"})
     EXPECT_NE(run.out.find(group), std::string::npos) << group << "\n" << run.out;
-  // Then the PDF line goes, and the disc checks clean.
-  WriteBytes(L"D:\\Kolvar.ext",
-             Table({"ZIP %cd%:\\TOOLS\\UNZIP.EXE {CT}", "TXT %windir%\\notepad.exe",
-                    "DOC %cd%:\\TOOLS\\VIEW.EXE {E}", "BAT {PC}"}));
-  const CheckRun clean = RunChecker(L"D:\\");
-  EXPECT_EQ(clean.exitCode, 0u) << clean.out;
-  EXPECT_NE(clean.out.find("0 fault(s)"), std::string::npos) << clean.out;
+  // Without the tools the disc names, the check fails and says which.
+  DeleteFileW(L"D:\\TOOLS\\VIEW.EXE");
+  const CheckRun missing = RunChecker(L"D:\\");
+  EXPECT_EQ(missing.exitCode, 1u) << missing.out;
+  EXPECT_NE(missing.out.find("missing-program  D:\\Kolvar.ext line 4"), std::string::npos)
+      << missing.out;
 }
 
 TEST(Checker, UsageErrorsEndWithTwo) {

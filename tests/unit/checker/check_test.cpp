@@ -147,20 +147,19 @@ TEST(Checker, SampleDiscNamesEachPlantedFaultWithItsTableLine) {
 
 // --- The demo disc ---------------------------------------------------------------------------
 
-TEST(Checker, DemoDiscAsLaidOutHasOnlyItsUnusedPdfEntry) {
-  // The end-to-end tests lay the demo out with Kolvar.exe and stand-ins for the installer
-  // and the two tools; demo/ itself holds neither the tools nor a PDF file.
+TEST(Checker, DemoDiscAsLaidOutChecksClean) {
+  // The demo and the end-to-end tests lay the disc out with Kolvar.exe and stand-ins for the
+  // installer and the two tools; demo/ itself does not hold the tools.
   const Disc disc = DiscFromFolder(
       "demo", {"Kolvar.exe", "DISK1\\SETUP.EXE", "TOOLS\\UNZIP.EXE", "TOOLS\\VIEW.EXE"});
   const Result result = CheckDisc(disc);
   const std::string report = FormatReport(disc, "D:\\", result);
-  EXPECT_EQ(Kinds(result.faults), "unused-entry @ D:\\Kolvar.ext line 3\n") << report;
+  EXPECT_EQ(Kinds(result.faults), "") << report;
   EXPECT_EQ(Kinds(result.notes), "reader-machine @ D:\\Kolvar.ext line 2\n") << report;
 
   const Result bare = CheckDisc(DiscFromFolder("demo"));
   EXPECT_EQ(Kinds(bare.faults),
             "missing-program @ D:\\Kolvar.ext line 1\n"
-            "unused-entry @ D:\\Kolvar.ext line 3\n"
             "missing-program @ D:\\Kolvar.ext line 4\n");
 }
 
