@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
-#include "launch/association_table.h"
-#include "launch/command_template.h"
-#include "launch/decision.h"
+#include "launch/command/association_table.h"
+#include "launch/command/command_template.h"
+#include "launch/command/decision.h"
 #include "launch/main.h"
 #include "launch/text.h"
 

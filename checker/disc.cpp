@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "launch/association_table.h"
+#include "launch/command/association_table.h"
 #include "launch/context.h"
 #include "launch/text.h"
 #include "platform/services.h"

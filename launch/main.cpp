@@ -1,7 +1,7 @@
 #include "launch/main.h"
 
-#include "launch/association_table.h"
-#include "launch/command_template.h"
+#include "launch/command/association_table.h"
+#include "launch/command/command_template.h"
 #include "launch/context.h"
 #include "launch/error_texts.h"
 #include "launch/text.h"

@@ -1,6 +1,6 @@
 #include "copy/destination_record.h"
+#include "launch/command/decision.h"
 #include "launch/context.h"
-#include "launch/decision.h"
 #include "launch/handover.h"
 #include "platform/services.h"
 #include "window/frm_start.h"

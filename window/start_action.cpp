@@ -1,5 +1,5 @@
 #include "copy/destination.h"
-#include "launch/arguments.h"
+#include "launch/command/arguments.h"
 #include "launch/context.h"
 #include "launch/error_texts.h"
 #include "launch/text.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/arguments.h"
+#include "launch/command/arguments.h"
 #include "platform/win32/base/text_convert.h"
 
 namespace kolvar::contract {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "launch/association_table.h"
+#include "launch/command/association_table.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

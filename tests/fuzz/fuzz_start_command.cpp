@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "copy/destination.h"
-#include "launch/arguments.h"
-#include "launch/command_template.h"
+#include "launch/command/arguments.h"
+#include "launch/command/command_template.h"
 #include "launch/text.h"
 #include "tests/fuzz/command_rules.h"
 #include "tests/fuzz/fuzz_check.h"

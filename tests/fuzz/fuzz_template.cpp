@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "launch/command_template.h"
+#include "launch/command/command_template.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

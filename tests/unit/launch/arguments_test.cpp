@@ -1,5 +1,5 @@
 // Arguments put into a command: when they are quoted, how, and which programs are batch files.
-#include "launch/arguments.h"
+#include "launch/command/arguments.h"
 
 #include <gtest/gtest.h>
 

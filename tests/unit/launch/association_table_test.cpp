@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/association_table.h"
+#include "launch/command/association_table.h"
 #include "tests/unit/launch_fixture.h"
 
 namespace kolvar::test {

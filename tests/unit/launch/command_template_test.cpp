@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/command_template.h"
+#include "launch/command/command_template.h"
 #include "launch/text.h"
 #include "tests/unit/launch_fixture.h"
 

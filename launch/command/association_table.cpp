@@ -1,4 +1,4 @@
-#include "launch/association_table.h"
+#include "launch/command/association_table.h"
 
 #include "launch/context.h"
 #include "launch/text.h"

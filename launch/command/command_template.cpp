@@ -1,11 +1,11 @@
-#include "launch/command_template.h"
+#include "launch/command/command_template.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "launch/arguments.h"
+#include "launch/command/arguments.h"
+#include "launch/command/decision.h"
 #include "launch/context.h"
-#include "launch/decision.h"
 #include "launch/error_texts.h"
 #include "launch/handover.h"
 #include "launch/text.h"

@@ -1,7 +1,7 @@
-#include "launch/decision.h"
+#include "launch/command/decision.h"
 
-#include "launch/arguments.h"
-#include "launch/command_template.h"
+#include "launch/command/arguments.h"
+#include "launch/command/command_template.h"
 #include "launch/text.h"
 
 namespace kolvar {

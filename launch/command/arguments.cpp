@@ -1,4 +1,4 @@
-#include "launch/arguments.h"
+#include "launch/command/arguments.h"
 
 #include <algorithm>
 
