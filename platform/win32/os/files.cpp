@@ -114,6 +114,25 @@ std::wstring FirstCharacters(const std::wstring& text, std::size_t count) {
   return text.substr(0, end);
 }
 
+// Makes a file that was not there, marked for deletion: CREATE_NEW never opens what is there,
+// and a link in the name's place is not followed. The mark means a failure, or the program
+// dying half-way, leaves nothing behind; marked says whether the file system took it (where it
+// did not, the file goes by its name when it is discarded).
+UniqueHandle CreateMarkedNew(const std::wstring& name, bool& marked) {
+  UniqueHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                nullptr));
+  if (!file.valid()) {
+    const DWORD code = GetLastError();
+    // Whatever the system says, a name that is taken is a name that is taken.
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) Raise(err::PathFileAccess);
+    RaiseWin32(code);
+  }
+  FILE_DISPOSITION_INFO deleteIt{TRUE};
+  marked = SetFileInformationByHandle(file.get(), FileDispositionInfo, &deleteIt, sizeof deleteIt);
+  return file;
+}
+
 }  // namespace
 
 std::string Win32Os::firstMatch(const std::string& path) {
@@ -215,20 +234,9 @@ std::string Win32Os::readTextLine(const std::string& path) {
 void Win32Os::writeNewTextLine(const std::string& path, const std::string& line) {
   const std::string bytes = EncodeText(line) + "\r\n";
   const std::wstring name = FileCallPath(path);
-  // CREATE_NEW never opens what is there, and a link in the name's place is not followed.
-  UniqueHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                nullptr));
-  if (!file.valid()) {
-    const DWORD code = GetLastError();
-    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) Raise(err::PathFileAccess);
-    RaiseWin32(code);
-  }
-  // Marked for deletion until the line is written whole: a failure, or the program dying
-  // half-way, leaves nothing behind. Where the mark is refused, the file goes by its name.
-  FILE_DISPOSITION_INFO deleteIt{TRUE};
-  const bool marked =
-      SetFileInformationByHandle(file.get(), FileDispositionInfo, &deleteIt, sizeof deleteIt);
+  // Marked for deletion until the line is written whole.
+  bool marked = false;
+  UniqueHandle file = CreateMarkedNew(name, marked);
   try {
     WriteAll(file.get(), bytes.data(), bytes.size());
     FILE_DISPOSITION_INFO keepIt{FALSE};
@@ -260,21 +268,9 @@ std::unique_ptr<BinaryFile> Win32Os::openWrite(const std::string& path) {
 
 std::unique_ptr<NewFile> Win32Os::createNew(const std::string& path) {
   const std::wstring name = FileCallPath(path);
-  // CREATE_NEW never opens what is there, and a link in the name's place is not followed.
-  UniqueHandle file(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                nullptr));
-  if (!file.valid()) {
-    const DWORD code = GetLastError();
-    // Whatever the system says, a name that is taken is a name that is taken.
-    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) Raise(err::PathFileAccess);
-    RaiseWin32(code);
-  }
   // Marked for deletion while it is written: a copy killed half-way leaves nothing behind.
-  // Where the file system will not mark it, the file goes by its name when it is discarded.
-  FILE_DISPOSITION_INFO deleteIt{TRUE};
-  const bool marked =
-      SetFileInformationByHandle(file.get(), FileDispositionInfo, &deleteIt, sizeof deleteIt);
+  bool marked = false;
+  UniqueHandle file = CreateMarkedNew(name, marked);
   // Its folder is held open without delete sharing while the file is open, so nobody renames
   // or moves the folder under it (Windows refuses that anyway while a file inside is open;
   // Wine would allow it, and then remove the file by a name that no longer leads to it).
