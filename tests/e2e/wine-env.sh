@@ -135,6 +135,9 @@ stop_xvfb() {
 case "$action" in
   setup)
     mkdir -p "$state/drives/d" "$state/drives/e"
+    # A persistent wineserver left by an earlier run that did not clean up would make every
+    # "wineserver -w" below wait for good: end it first.
+    "$wineserver" -k 2>/dev/null || true
     stop_xvfb
     start_xvfb
     export DISPLAY="$(cat "$state/display")"
