@@ -76,12 +76,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (hasWin || hasCd) FUZZ_CHECK(removed >= 2, done);
   if (hasWin && hasCd) FUZZ_CHECK(removed == 4, done);
   if (hasCd && !hasWin) FUZZ_CHECK(removed == 2, done);
-  // A bare name goes into the own folder; a folder with a space is quoted with the name.
+  // A bare name goes into the own folder. A folder of nothing but letters, digits and
+  // \ : . _ - is never quoted; one with a space always is, with the name; between the two
+  // (such as "&", which only a batch file's cmd.exe reads) either may be right.
   const bool bare = prog.find('\\') == std::string::npos;
-  const bool quoted = appDir.find(' ') != std::string::npos;
+  const bool plain = std::all_of(appDir.begin(), appDir.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '\\' || c == ':' || c == '.' || c == '_' || c == '-';
+  });
+  const bool spaced = appDir.find(' ') != std::string::npos;
+  const bool asIs = done == appDir + prog;
+  const bool inQuotes = done.rfind("\"" + appDir, 0) == 0;
   if (!hasWin && !hasCd)
-    FUZZ_CHECK(done == prog || (bare && !quoted && done == appDir + prog) ||
-                   (bare && quoted && done.rfind("\"" + appDir, 0) == 0),
+    FUZZ_CHECK(done == prog || (bare && (plain    ? asIs
+                                         : spaced ? inQuotes
+                                                  : asIs || inQuotes)),
                done);
   if (hasWin) FUZZ_CHECK(done.find(winDir) != std::string::npos, done);
   return 0;
