@@ -449,16 +449,20 @@ std::int64_t SimMachine::lastWriteTime(const std::string& path) {
 bool SimMachine::pathExists(const std::string& path) {
   check("pathExists", path);
   if (path.find_first_of("*?") != std::string::npos) return false;
+  return look(path) != nullptr;
+}
+
+const SimMachine::Node* SimMachine::look(const std::string& path) {
   std::string f;
   try {
     f = full(path);
   } catch (const PlatformError&) {
-    return false;
+    return nullptr;
   }
   const Drive* d = drive(DriveLetterOf(f));
-  if (!d) return false;
+  if (!d) return nullptr;
   if (d->state == DriveState::NotReady) Raise(err::DiskNotReady);
-  return node(f) != nullptr;
+  return node(f);
 }
 
 std::string SimMachine::readText(const std::string& path, std::size_t count) {
@@ -585,16 +589,7 @@ void SimMachine::makeFolder(const std::string& path) {
 
 bool SimMachine::folderExists(const std::string& path) {
   check("folderExists", path);
-  std::string f;
-  try {
-    f = full(path);
-  } catch (const PlatformError&) {
-    return false;
-  }
-  const Drive* d = drive(DriveLetterOf(f));
-  if (!d) return false;
-  if (d->state == DriveState::NotReady) Raise(err::DiskNotReady);
-  const Node* n = node(f);
+  const Node* n = look(path);
   return n && n->folder;
 }
 

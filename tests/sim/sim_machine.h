@@ -163,6 +163,9 @@ class SimMachine : public Os, public Toolkit {
   std::string full(const std::string& given) const;
   Node* node(const std::string& fullPath);
   const Node* node(const std::string& fullPath) const;
+  // What a look at path finds: nothing for a name or drive that is not there; a drive that is
+  // not ready answers 71.
+  const Node* look(const std::string& path);
   const Drive* drive(char letter) const;
   void check(const std::string& op, const std::string& path);
   std::int64_t nextWriteTime() { return ++writeClock_; }

@@ -114,6 +114,23 @@ std::wstring FirstCharacters(const std::wstring& text, std::size_t count) {
   return text.substr(0, end);
 }
 
+// The answers of a look at a path that mean nothing is there (or nothing could be).
+bool NothingThere(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Makes a file that was not there, marked for deletion: CREATE_NEW never opens what is there,
 // and a link in the name's place is not followed. The mark means a failure, or the program
 // dying half-way, leaves nothing behind; marked says whether the file system took it (where it
@@ -169,16 +186,8 @@ bool Win32Os::pathExists(const std::string& path) {
   if (path.find_first_of("*?") != std::string::npos) return false;
   if (GetFileAttributesW(FileCallPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   const DWORD code = GetLastError();
+  if (NothingThere(code)) return false;
   switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_DIRECTORY:
-      return false;
     // Something is there that will not show itself.
     case ERROR_SHARING_VIOLATION:
     case ERROR_ACCESS_DENIED:
@@ -320,19 +329,8 @@ bool Win32Os::folderExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(FileCallPath(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const DWORD code = GetLastError();
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_DIRECTORY:
-      return false;
-    default:
-      RaiseWin32(code);
-  }
+  if (NothingThere(code)) return false;
+  RaiseWin32(code);
 }
 
 }  // namespace kolvar::win32
