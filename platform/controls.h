@@ -70,6 +70,8 @@ class DrawingBox : public Control {
   virtual void setForeColor(unsigned colour) = 0;
   // A filled box from (x1, y1) to (x2, y2), kept across repaints.
   virtual void drawBox(int x1, int y1, int x2, int y2, unsigned colour) = 0;
+  // Removes every box drawn: the box shows its background alone.
+  virtual void clear() = 0;
 };
 
 class DriveList : public Control {

@@ -39,6 +39,10 @@ void FrmStart::EnableAgain() {
   btnExit->setEnabled(true);
   btnStop->setVisible(false);
   picBar->setVisible(false);
+  // A copy that gave up may have filled the bar (a late question declined): the next copy
+  // starts from an empty one, and the taskbar button shows no progress meanwhile.
+  picBar->clear();
+  window->setTaskbarProgress(-1);
   if (txtCopy->enabled() && txtCopy->visible()) {
     txtCopy->setFocus();
   } else {

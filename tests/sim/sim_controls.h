@@ -93,6 +93,8 @@ class SimDrawingBox : public SimControl<DrawingBox> {
   unsigned foreColor() override { return fore_; }
   void setForeColor(unsigned c) override { fore_ = c; }
   void drawBox(int x1, int y1, int x2, int y2, unsigned colour) override;
+  void clear() override { boxes.clear(); }
+  // The boxes drawn since the last clear, in order.
   std::vector<DrawnBox> boxes;
 
  private:
@@ -140,6 +142,7 @@ class SimWindow : public Window {
     top = topTwips;
   }
   void show() override { shown = true; }
+  void setTaskbarProgress(int percent) override { taskbarPercent = percent; }
   // The user clicks the close box.
   void close() {
     if (onClose) onClose();
@@ -149,6 +152,7 @@ class SimWindow : public Window {
   int left = 0;
   int top = 0;
   bool shown = false;
+  int taskbarPercent = -1;  // as last set; -1: no progress on the taskbar button
 
  private:
   std::string caption_;

@@ -49,6 +49,12 @@ class Win32DrawingBox final : public ChildControl<DrawingBox> {
     if (!invalid_) invalid_ = InvalidateRect(hwnd(), nullptr, FALSE) != FALSE;
   }
 
+  void clear() override {
+    if (boxes_.empty()) return;
+    boxes_.clear();
+    if (!invalid_) invalid_ = InvalidateRect(hwnd(), nullptr, FALSE) != FALSE;
+  }
+
   void onDpiChanged() override {
     place();
     Measure();

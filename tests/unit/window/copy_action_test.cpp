@@ -150,6 +150,51 @@ TEST_F(CopyFixture, RefusedOverwriteGivesTheControlsBackAndCopiesNothing) {
   EXPECT_TRUE(bar().boxes.empty());
 }
 
+// A file that appears during the copy and is kept (No to the late question) leaves the bar
+// full when the question comes; the controls come back with an empty bar and no taskbar
+// progress, and the next copy starts from an empty bar.
+TEST_F(CopyFixture, ADeclinedLateQuestionEmptiesTheBarForTheNextCopy) {
+  const std::string destination = "C:\\VELK_CD\\A.PDF";
+  ASSERT_EQ(OpenCopyWindow(10 * 2048 + 17), "returned");
+  const int start = machine.pumps;
+  machine.onPump = [&](int pump) {
+    if (pump == start + 3) machine.file(destination, "theirs");
+  };
+  std::size_t boxesAtQuestion = 0;
+  int taskbarAtQuestion = -1;
+  machine.onMessage = [&](const sim::ShownMessage&) {
+    boxesAtQuestion = bar().boxes.size();
+    taskbarAtQuestion = window().taskbarPercent;
+  };
+  machine.answers = {mb::No};
+
+  EXPECT_EQ(Copy(), "returned");
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Kolvar | 292 | A file már létezik. Felülírjam?"});
+  EXPECT_EQ(machine.content(destination), "theirs");
+  EXPECT_EQ(boxesAtQuestion, 11u);  // the bar was full when the question came
+  EXPECT_EQ(taskbarAtQuestion, 100);
+  EXPECT_FALSE(f().picBar->visible());
+  EXPECT_TRUE(bar().boxes.empty());
+  EXPECT_EQ(window().taskbarPercent, -1);
+
+  // The user copies again, now into another folder: its first moment shows an empty bar.
+  machine.onMessage = nullptr;
+  text(f().txtCopy).setText("C:\\OUT");
+  std::size_t boxesAtFirstPump = 99;
+  int taskbarAtFirstPump = 99;
+  const int again = machine.pumps;
+  machine.onPump = [&](int pump) {
+    if (pump != again + 1) return;
+    boxesAtFirstPump = bar().boxes.size();
+    taskbarAtFirstPump = window().taskbarPercent;
+  };
+  EXPECT_EQ(Copy(), "exit 0");
+  EXPECT_EQ(boxesAtFirstPump, 0u);
+  EXPECT_EQ(taskbarAtFirstPump, -1);
+  ASSERT_EQ(bar().boxes.size(), 11u);  // only the boxes of this copy, the first at 10 %
+  EXPECT_EQ(Percentages().front(), 10);
+}
+
 struct OverwriteCase {
   std::string name;
   std::string folder;
