@@ -17,6 +17,7 @@
 #include "platform/win32/controls/base.h"
 #include "platform/win32/controls/window.h"
 #include "platform/win32/toolkit/gui.h"
+#include "platform/win32/toolkit/win32_toolkit.h"
 
 namespace e2e {
 namespace {
@@ -424,6 +425,90 @@ TEST_F(AdapterDpi, TheFirstLayoutTakesTheMonitorsDpi) {
   EXPECT_EQ(client.right, MulDiv(3000, twice, 1440));
   EXPECT_NEAR(IconSize(top, ICON_SMALL).cx, 2 * GetSystemMetrics(SM_CXSMICON), 1);
   EXPECT_NEAR(IconSize(top, ICON_BIG).cx, 2 * GetSystemMetrics(SM_CXICON), 2);
+}
+
+// The launcher's centring (the logic's formula) over the toolkit's screen size and the window's
+// own size and move(): the window's centre is the centre of its monitor's work area, at the
+// system's DPI and where the monitor has twice that.
+TEST_F(AdapterDpi, TheWindowIsCentredOnItsMonitorsWorkArea) {
+  HDC screen = GetDC(nullptr);
+  const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  kolvar::win32::SetWindowDpiQuery(&MonitorDpi);
+  kolvar::win32::Win32Toolkit ui;
+  for (int dpi : {systemDpi, 2 * systemDpi}) {
+    SCOPED_TRACE(dpi);
+    g_monitorDpi = dpi;
+    auto window = ui.controls().createWindow("Adapter", 6450, 4020);
+    HWND top = kolvar::win32::ActiveForm()->hwnd;
+    const int topTwips = (ui.screenHeightTwips() - window->outerHeight()) / 2;
+    const int leftTwips = (ui.screenWidthTwips() - window->outerWidth()) / 2;
+    window->move(leftTwips, topTwips);
+
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(top, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork;
+    RECT placed{};
+    GetWindowRect(top, &placed);
+    EXPECT_NEAR(placed.left + placed.right, work.left + work.right, 2);
+    EXPECT_NEAR(placed.top + placed.bottom, work.top + work.bottom, 2);
+    EXPECT_GE(placed.left, work.left);
+    EXPECT_LE(placed.right, work.right);
+    EXPECT_GE(placed.top, work.top);
+    EXPECT_LE(placed.bottom, work.bottom);
+  }
+}
+
+// Before a change of DPI the system asks the size the window will take there: the designed
+// client area at that DPI inside the system's frame for that DPI (Windows scales the frame of a
+// per-monitor window; Wine draws it at the system's size, so the window it then takes is not
+// compared here).
+TEST_F(AdapterDpi, TheSizeAskedBeforeADpiChangeIsTheLayoutsSize) {
+  using ForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  const auto adjustForDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  if (adjustForDpi == nullptr) GTEST_SKIP() << "no AdjustWindowRectExForDpi in this system";
+  HDC screen = GetDC(nullptr);
+  const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  auto window = kolvar::win32::Win32ControlFactory().createWindow("Adapter", 6450, 4020);
+  HWND top = kolvar::win32::ActiveForm()->hwnd;
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(top, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(top, GWL_EXSTYLE));
+  for (int dpi : {2 * systemDpi, systemDpi * 5 / 4, systemDpi}) {
+    SCOPED_TRACE(dpi);
+    RECT before{};
+    GetWindowRect(top, &before);
+    SIZE asked{before.right - before.left, before.bottom - before.top};
+    EXPECT_TRUE(SendMessageW(top, 0x02E4 /* WM_GETDPISCALEDSIZE */, static_cast<WPARAM>(dpi),
+                             reinterpret_cast<LPARAM>(&asked)));
+    RECT layout{0, 0, MulDiv(6450, dpi, 1440), MulDiv(4020, dpi, 1440)};
+    ASSERT_TRUE(adjustForDpi(&layout, style & ~WS_VISIBLE, FALSE, exStyle, static_cast<UINT>(dpi)));
+    EXPECT_EQ(asked.cx, layout.right - layout.left);
+    EXPECT_EQ(asked.cy, layout.bottom - layout.top);
+
+    // The change that follows lays the window out at that DPI.
+    RECT suggested{before.left, before.top, before.left + asked.cx, before.top + asked.cy};
+    SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT client{};
+    GetClientRect(top, &client);
+    EXPECT_EQ(client.right, MulDiv(6450, dpi, 1440));
+    EXPECT_EQ(client.bottom, MulDiv(4020, dpi, 1440));
+  }
+}
+
+// A cleared bar paints its background alone, with a paint due for it.
+TEST_F(Adapter, AClearedBarShowsItsBackgroundAlone) {
+  HWND bar = FindByProperty(bar_.get());
+  ASSERT_NE(bar, nullptr);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  ASSERT_EQ(BarColours(bar), std::make_pair(static_cast<COLORREF>(kBlue), face));
+  UpdateWindow(bar);
+  ASSERT_FALSE(GetUpdateRect(bar, nullptr, FALSE));
+  bar_->clear();
+  EXPECT_TRUE(GetUpdateRect(bar, nullptr, FALSE)) << "the bar is not repainted";
+  EXPECT_EQ(BarColours(bar), std::make_pair(face, face));
 }
 
 // A change of the system's colours (a theme switched on or off) repaints the window.

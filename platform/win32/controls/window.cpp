@@ -57,6 +57,11 @@ int SystemWindowDpi(HWND hwnd) {
 }
 int (*g_windowDpi)(HWND) = &SystemWindowDpi;
 
+// Sent by the system before WM_DPICHANGED (Windows 10 1703 and later, per-monitor v2).
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
+
 // Applies the taskbar progress recorded since the last pump.
 constexpr UINT kApplyTaskbar = WM_APP + 2;
 
@@ -117,11 +122,12 @@ BOOL CALLBACK TellColoursChanged(HWND child, LPARAM) {
 }  // namespace
 
 MainWindow::MainWindow(const std::string& caption, int clientWidthTwips, int clientHeightTwips,
-                       HFONT font, int dpi)
+                       HFONT font, int dpi, TaskbarButton* taskbar)
     : form_(std::make_shared<Form>()),
       clientWidthTwips_(clientWidthTwips),
       clientHeightTwips_(clientHeightTwips),
-      systemDpi_(dpi) {
+      systemDpi_(dpi),
+      taskbar_(taskbar) {
   form_->font = font;
   form_->dpi = dpi;
   RegisterWindowClass(&MainWindow::Proc);
@@ -186,6 +192,17 @@ void MainWindow::LoadIcons() {
   }
 }
 
+RECT WorkAreaOf(HWND window) {
+  HMONITOR monitor = window != nullptr ? MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)
+                                       : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) return info.rcWork;
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
 void SetWindowDpiQuery(int (*query)(HWND)) {
   g_windowDpi = query != nullptr ? query : &SystemWindowDpi;
 }
@@ -218,8 +235,9 @@ int MainWindow::outerHeight() {
 }
 
 void MainWindow::move(int leftTwips, int topTwips) {
-  SetWindowPos(hwnd(), nullptr, form_->px(leftTwips), form_->px(topTwips), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT work = WorkAreaOf(hwnd());
+  SetWindowPos(hwnd(), nullptr, work.left + form_->px(leftTwips), work.top + form_->px(topTwips), 0,
+               0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::show() {
@@ -241,7 +259,7 @@ void MainWindow::setTaskbarProgress(int percent) {
 
 void MainWindow::ApplyTaskbarProgress() {
   taskbarPending_ = false;
-  taskbar_.show(hwnd(), taskbarPercent_);
+  if (taskbar_ != nullptr) taskbar_->show(hwnd(), taskbarPercent_);
 }
 
 LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -283,6 +301,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kApplyTaskbar:
       ApplyTaskbarProgress();
       return 0;
+    case WM_GETDPISCALEDSIZE:
+      return OnGetDpiScaledSize(static_cast<int>(wParam), reinterpret_cast<SIZE*>(lParam)) ? TRUE
+                                                                                           : FALSE;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
@@ -327,6 +348,17 @@ void MainWindow::OnDpiChanged(int dpi, const RECT* suggested) {
   retiredFont_.reset();
   LoadIcons();
   RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// The layout at the new DPI is the designed client area at that DPI inside the frame of that
+// DPI; without this answer the system would scale the present outer size, frame included.
+bool MainWindow::OnGetDpiScaledSize(int dpi, SIZE* size) {
+  if (dpi <= 0 || size == nullptr) return false;
+  const RECT outer =
+      OuterRect(MulDiv(clientWidthTwips_, dpi, 1440), MulDiv(clientHeightTwips_, dpi, 1440), dpi);
+  size->cx = outer.right - outer.left;
+  size->cy = outer.bottom - outer.top;
+  return true;
 }
 
 void MainWindow::OnColoursChanged() {

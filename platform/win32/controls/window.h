@@ -11,14 +11,16 @@
 #include "platform/controls.h"
 #include "platform/win32/base/gui_handles.h"
 #include "platform/win32/controls/base.h"
-#include "platform/win32/toolkit/taskbar_progress.h"
+#include "platform/win32/controls/taskbar_button.h"
 
 namespace kolvar::win32 {
 
 class MainWindow final : public Window {
  public:
+  // taskbar: where the progress is shown on the window's taskbar button; null for nowhere. It
+  // must outlive the window.
   MainWindow(const std::string& caption, int clientWidthTwips, int clientHeightTwips, HFONT font,
-             int dpi);
+             int dpi, TaskbarButton* taskbar);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow() override;
@@ -27,6 +29,7 @@ class MainWindow final : public Window {
   void setCaption(const std::string& caption) override;
   int outerWidth() override;
   int outerHeight() override;
+  // From the top-left corner of the work area of the window's monitor, at the window's DPI.
   void move(int leftTwips, int topTwips) override;
   void show() override;
   void setTaskbarProgress(int percent) override;
@@ -41,6 +44,8 @@ class MainWindow final : public Window {
   void OnCommand(int id, int code, HWND control);
   void OnLookedUp(LPARAM found);
   void OnDpiChanged(int dpi, const RECT* suggested);
+  // The outer size the window will take at dpi, asked before a change of DPI.
+  bool OnGetDpiScaledSize(int dpi, SIZE* size);
   // The form's DPI and font become those of dpi; the font they replace is kept in
   // retiredFont_ until every control has the new one.
   void UseDpi(int dpi);
@@ -66,9 +71,13 @@ class MainWindow final : public Window {
   bool taskbarPending_ = false;
   OwnedIcon bigIcon_;
   OwnedIcon smallIcon_;
+  TaskbarButton* const taskbar_;
   OwnedWindow hwnd_;
-  TaskbarProgress taskbar_;
 };
+
+// The work area of the monitor a window is on (the monitor less the taskbar and docked bars),
+// in pixels of the virtual screen; for no window, the primary monitor's.
+RECT WorkAreaOf(HWND window);
 
 // The DPI of the monitor a window is on, as the window asks it when it is created; tests
 // inject a DPI other than the system's here. Null puts the system's query back.

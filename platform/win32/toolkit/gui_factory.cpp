@@ -8,6 +8,7 @@
 #include "platform/win32/controls/kinds.h"
 #include "platform/win32/controls/window.h"
 #include "platform/win32/toolkit/gui.h"
+#include "platform/win32/toolkit/taskbar_progress.h"
 
 namespace kolvar::win32 {
 
@@ -42,8 +43,8 @@ class Win32Factory final : public ControlFactory {
   std::unique_ptr<Window> createWindow(const std::string& caption, int clientWidth,
                                        int clientHeight) override {
     if (!font_) font_.reset(CreateMessageFont());
-    auto window =
-        std::make_unique<MainWindow>(caption, clientWidth, clientHeight, font_.get(), ScreenDpi());
+    auto window = std::make_unique<MainWindow>(caption, clientWidth, clientHeight, font_.get(),
+                                               ScreenDpi(), &taskbar_);
     form_ = window->form();
     return window;
   }
@@ -78,7 +79,9 @@ class Win32Factory final : public ControlFactory {
     return parent != nullptr ? InnerPlacement(*parent) : Placement{};
   }
 
-  OwnedFont font_;  // outlives every window: the factory lives until the program ends
+  // Both outlive every window: the factory lives until the program ends.
+  OwnedFont font_;
+  TaskbarProgress taskbar_;
   std::weak_ptr<Form> form_;
 };
 

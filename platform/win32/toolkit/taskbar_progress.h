@@ -8,17 +8,17 @@
 #include <shobjidl.h>
 
 #include "platform/win32/base/com_ptr.h"
+#include "platform/win32/controls/taskbar_button.h"
 
 namespace kolvar::win32 {
 
-class TaskbarProgress {
+class TaskbarProgress final : public TaskbarButton {
  public:
   TaskbarProgress() = default;
   TaskbarProgress(const TaskbarProgress&) = delete;
   TaskbarProgress& operator=(const TaskbarProgress&) = delete;
 
-  // percent 0 to 100 shows a normal progress bar; -1 removes it.
-  void show(HWND window, int percent);
+  void show(HWND window, int percent) override;
 
  private:
   bool available();

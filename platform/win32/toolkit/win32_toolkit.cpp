@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "platform/win32/base/text_convert.h"
+#include "platform/win32/controls/base.h"
+#include "platform/win32/controls/window.h"
 #include "platform/win32/toolkit/gui.h"
 
 namespace kolvar::win32 {
@@ -11,15 +13,25 @@ namespace {
 
 constexpr int kTwipsPerInch = 1440;
 
-int ScreenDpi() {
+int SystemDpi() {
   HDC screen = GetDC(nullptr);
   const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
   if (screen != nullptr) ReleaseDC(nullptr, screen);
   return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
 
-int PixelsToTwips(int pixels) {
-  return MulDiv(pixels, kTwipsPerInch, ScreenDpi());
+// The screen the window is placed on: the work area of its monitor, in twips of the DPI the
+// window lays itself out in, so that the screen's size, the window's own size and move() all
+// count in the same twips. Before there is a window: the primary monitor at the system DPI.
+struct Screen {
+  RECT work;
+  int dpi;
+};
+
+Screen CurrentScreen() {
+  const Form* form = ActiveForm();
+  if (form != nullptr && IsWindow(form->hwnd)) return Screen{WorkAreaOf(form->hwnd), form->dpi};
+  return Screen{WorkAreaOf(nullptr), SystemDpi()};
 }
 
 }  // namespace
@@ -46,11 +58,13 @@ void Win32Toolkit::sendEndKey() {
 }
 
 int Win32Toolkit::screenWidthTwips() {
-  return PixelsToTwips(GetSystemMetrics(SM_CXSCREEN));
+  const Screen screen = CurrentScreen();
+  return MulDiv(screen.work.right - screen.work.left, kTwipsPerInch, screen.dpi);
 }
 
 int Win32Toolkit::screenHeightTwips() {
-  return PixelsToTwips(GetSystemMetrics(SM_CYSCREEN));
+  const Screen screen = CurrentScreen();
+  return MulDiv(screen.work.bottom - screen.work.top, kTwipsPerInch, screen.dpi);
 }
 
 ControlFactory& Win32Toolkit::controls() {
