@@ -19,6 +19,9 @@ bool TaskbarProgress::available() {
 }
 
 void TaskbarProgress::show(HWND window, int percent) {
+  // Nothing to remove before anything was shown: the shell's object is not made for that (the
+  // controls come back without a copy too, and its COM objects cost time at the program's end).
+  if (percent < 0 && !tried_) return;
   if (window == nullptr || !available()) return;
   // A failed call only means the button is not there (yet): the progress is a courtesy.
   if (percent < 0) {
