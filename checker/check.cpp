@@ -70,7 +70,8 @@ std::vector<Line> LinesOf(const std::string& text) {
     std::string segment = text.substr(start, end - start);
     if (!segment.empty() && segment.back() == '\r') segment.pop_back();
     const auto space = segment.find(' ');
-    const bool entry = space != std::string::npos && segment.find('\r') > space;
+    // A tab before the space makes an extension that no file name can hold.
+    const bool entry = space != std::string::npos && segment.find_first_of("\r\t") > space;
     if (entry)
       lines.push_back({segment.substr(0, space), number, true, segment});
     else if (segment.find_first_not_of(" \t\r") != std::string::npos)
@@ -443,13 +444,16 @@ class Checker {
       const Rank rank{1, order, line.line};
       if (!line.entry) {
         const std::string word = line.text.substr(0, line.text.find_first_of(" \t\r"));
-        std::string why = Quote(Shorten(line.text, 40)) +
-                          " holds no space after its extension: it is no entry, and Kolvar "
-                          "never reads it";
-        if (line.text.find('\t') != std::string::npos)
-          why += " (a tab is not the space Kolvar looks for)";
-        else if (!word.empty())
-          why += " (" + Quote(word) + " files get what they would without it)";
+        std::string why = Quote(Shorten(line.text, 40));
+        if (line.text.find('\t') < line.text.find(' '))
+          why +=
+              " has a tab, not a space, after its extension: no file comes to it (Kolvar "
+              "looks for one space)";
+        else
+          why +=
+              " holds no space after its extension: it is no entry, and Kolvar never reads "
+              "it (" +
+              Quote(word) + " files get what they would without it)";
         Fault("not-an-entry", where, rank, why);
         continue;
       }

@@ -365,6 +365,60 @@ TEST(Checker, FaultsOfSmallTables) {
        "TXT {C}\rDOC {C}\r\n",
        "lf-line-ends @ D:\\Kolvar.ext line 1\n"},
       {"other drives are the reader's", {"A.TXT"}, "TXT C:\\TOOLS\\V.EXE\r\n", ""},
+      {"names match in any case for every letter, as Windows compares them",
+       {"A.DOC", "ESZKÖZÖK\\NÉZŐ.EXE"},
+       "\xEF\xBB\xBF"
+       "DOC %cd%:\\eszközök\\néző.exe {E}\r\n",
+       ""},
+      {"an accent is no case: another letter is another name",
+       {"A.DOC", "ESZKOZOK\\NEZO.EXE"},
+       "\xEF\xBB\xBF"
+       "DOC %cd%:\\eszközök\\néző.exe {E}\r\n",
+       "missing-program @ D:\\Kolvar.ext line 1\n"},
+      {"a bare extension is no entry",
+       {"A.MID"},
+       "MID\r\n",
+       "not-an-entry @ D:\\Kolvar.ext line 1\n"},
+      {"a tab is not the space",
+       {"A.ZIP", "U.EXE"},
+       "ZIP\tU.EXE {C}\r\n",
+       "not-an-entry @ D:\\Kolvar.ext line 1\n"},
+      {"letters in round brackets",
+       {"A.ZIP", "U.EXE"},
+       "ZIP U.EXE (CT)\r\n",
+       "brackets @ D:\\Kolvar.ext line 1\n"},
+      {"a letter Kolvar does not know",
+       {"A.ZIP", "U.EXE"},
+       "ZIP U.EXE {CZ}\r\n",
+       "unknown-letters @ D:\\Kolvar.ext line 1\n"},
+      {"no program: the file itself is started, and a program file can be",
+       {"A.COM"},
+       "COM {E}\r\n",
+       ""},
+      {"no program: a document cannot be started",
+       {"A.MID"},
+       "MID {P}\r\n",
+       "no-program @ D:\\Kolvar.ext line 1\n"},
+      {"no program for unpacking either",
+       {"A.ZIP"},
+       "ZIP {T}\r\n",
+       "no-program @ D:\\Kolvar.ext line 1\n"},
+      {"a program named from the disc's root without %cd%: is found by the search",
+       {"A.ARJ", "TOOLS\\UNARJ.EXE"},
+       "ARJ TOOLS\\UNARJ.EXE {T}\r\n",
+       "relative-program @ D:\\Kolvar.ext line 1\n"},
+      {"and missing there, Kolvar reports it",
+       {"A.ARJ"},
+       "ARJ TOOLS\\UNARJ.EXE {T}\r\n",
+       "missing-program @ D:\\Kolvar.ext line 1\n"},
+      {"a line that begins with a space serves names without a dot",
+       {"A.ZIP", "U.EXE"},
+       " ZIP U.EXE {C}\r\n",
+       "leading-space @ D:\\Kolvar.ext line 1\n"},
+      {"a batch file in the window: Start refuses a name with %",
+       {"100%.BAT", "OK.BAT"},
+       "BAT {PC}\r\n",
+       "batch-name @ D:\\100%.BAT\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -372,6 +426,72 @@ TEST(Checker, FaultsOfSmallTables) {
     const Result result = CheckDisc(disc);
     EXPECT_EQ(Kinds(result.faults), c.faults) << FormatReport(disc, "D:\\", result);
   }
+}
+
+// A table saved with LF alone is one fault: every template runs on into the next lines, and
+// what that does goes under it, not as faults of the lines it swallowed.
+TEST(Checker, LineEndsAreOneCause) {
+  const Disc disc = DiscOf({"A.ZIP", "B.rar", "C.DOC", "D.TXT", "U.EXE"},
+                           "ZIP U.EXE {CT}\nrar U.EXE {c}\nDOC {E}\nTXT {C}\n");
+  const Result result = CheckDisc(disc);
+  const std::string report = FormatReport(disc, "D:\\", result);
+  ASSERT_EQ(Kinds(result.faults), "lf-line-ends @ D:\\Kolvar.ext line 1\n") << report;
+  const auto& lines = result.faults[0].consequences;
+  EXPECT_EQ(lines.size(), 4u + 1u) << report;  // each entry, and C.DOC's Start
+  for (const auto& line : lines) EXPECT_LT(line.size(), 120u) << line;
+  EXPECT_NE(report.find("      line 2, \"rar\": its template runs on: \"U.EXE {c}<LF>DOC"),
+            std::string::npos)
+      << report;
+}
+
+// A disc without Kolvar.exe in its root does not check clean, table or none.
+TEST(Checker, NoKolvarIsAFault) {
+  Disc disc;
+  disc.drive = "D:";
+  disc.winDir = "C:\\WINDOWS\\";
+  disc.files = {"DOCS\\A.TXT"};
+  disc.discTable.path = "D:\\Kolvar.ext";
+  const Result result = CheckDisc(disc);
+  EXPECT_EQ(Kinds(result.faults), "no-kolvar @ D:\\Kolvar.exe\n");
+  EXPECT_EQ(Kinds(result.notes), "no-table @ D:\\Kolvar.ext\n");
+  disc.files.push_back("kolvar.EXE");  // any case
+  EXPECT_EQ(Kinds(CheckDisc(disc).faults), "");
+}
+
+// A hidden or system file is not found by the window's Start and Copy: a fault where the
+// window offers them, a note where the file is opened at once.
+TEST(Checker, HiddenFiles) {
+  Disc disc = DiscOf({"A.ZIP", "B.TXT", "U.EXE"}, "ZIP U.EXE {CT}\r\nTXT U.EXE\r\n");
+  disc.hidden = {"A.ZIP", "B.TXT"};
+  const Result result = CheckDisc(disc);
+  EXPECT_EQ(Kinds(result.faults), "hidden-file @ D:\\A.ZIP\n");
+  ASSERT_EQ(result.faults.size(), 1u);
+  EXPECT_EQ(
+      result.faults[0].consequences,
+      (std::vector<std::string>{
+          "D:\\A.ZIP: start shows \"Nem találom a file-t a CD-n!\", and Kolvar ends (exit 1)",
+          "D:\\A.ZIP: copy shows \"Nem találom a file-t a CD-n!\", and Kolvar ends (exit 1)"}));
+  EXPECT_EQ(Kinds(result.notes), "hidden-file @ D:\\B.TXT\n");
+  const Group* txt = GroupOf(result, "D:\\B.TXT");
+  ASSERT_NE(txt, nullptr);
+  EXPECT_EQ(txt->result, "opened at once");
+}
+
+// Wording: tabs by name inside quotes, commands with quotes of their own shown bare.
+TEST(Checker, ReportWording) {
+  EXPECT_EQ(ShowCommand("D:\\TOOLS\\UNZIP.EXE <file> [path] "),
+            "\"D:\\TOOLS\\UNZIP.EXE <file> [path] \"");
+  EXPECT_EQ(ShowCommand("\"D:\\MY TOOLS\\U.EXE\" <file> [path] "),
+            "\"D:\\MY TOOLS\\U.EXE\" <file> [path]<SP>");
+  EXPECT_EQ(ShowCommand(" \"<file>\""), "<SP>\"<file>\"");
+  EXPECT_EQ(ShowCommand("A\tB"), "\"A<TAB>B\"");
+
+  const Disc disc = DiscOf({"A.ZIP", "U.EXE"}, "ZIP\tU.EXE {C}\r\n");
+  const Result result = CheckDisc(disc);
+  ASSERT_EQ(result.faults.size(), 1u);
+  EXPECT_EQ(result.faults[0].text,
+            "\"ZIP<TAB>U.EXE {C}\" has a tab, not a space, after its extension: no file comes "
+            "to it (Kolvar looks for one space)");
 }
 
 TEST(Checker, WindowsTableAnswersFirst) {
@@ -502,7 +622,9 @@ TEST_F(CheckerAgreesWithKolvar, OnEveryActionOfEveryFileOfTheSampleDisc) {
       } else {
         EXPECT_TRUE(machine.started.empty());
       }
-      if (a.outcome == Outcome::Copied) EXPECT_TRUE(machine.exists(a.copiedTo)) << machine.dump();
+      if (a.outcome == Outcome::Copied) {
+        EXPECT_TRUE(machine.exists(a.copiedTo)) << machine.dump();
+      }
       if (a.outcome == Outcome::Window) {
         EXPECT_EQ(Enabled(), p.shown.enabled);
         EXPECT_EQ(text(f().txtStart).text(), p.shown.command);
