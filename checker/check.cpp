@@ -9,10 +9,12 @@
 #include "checker/reader_machine.h"
 #include "launch/command/association_table.h"
 #include "launch/command/command_template.h"
+#include "launch/context.h"
 #include "launch/main.h"
 #include "launch/text.h"
 #include "platform/name_case.h"
 #include "platform/services.h"
+#include "window/frm_start.h"
 
 namespace kolvar::check {
 
@@ -69,13 +71,15 @@ std::vector<Line> LinesOf(const std::string& text) {
     const auto end = std::min(text.find('\n', start), text.size());
     std::string segment = text.substr(start, end - start);
     if (!segment.empty() && segment.back() == '\r') segment.pop_back();
+    if (segment.find_first_not_of(" \t\r") == std::string::npos) {
+      start = end + 1;
+      ++number;
+      continue;  // a blank line serves nothing and harms nothing
+    }
     const auto space = segment.find(' ');
     // A tab before the space makes an extension that no file name can hold.
     const bool entry = space != std::string::npos && segment.find_first_of("\r\t") > space;
-    if (entry)
-      lines.push_back({segment.substr(0, space), number, true, segment});
-    else if (segment.find_first_not_of(" \t\r") != std::string::npos)
-      lines.push_back({"", number, false, segment});
+    lines.push_back({entry ? segment.substr(0, space) : "", number, entry, segment});
     start = end + 1;
     ++number;
   }
@@ -130,6 +134,8 @@ class Checker {
         CheckFile(p, relative, index);
         result_.predictions.push_back(std::move(p));
       }
+      UnloadFrmStart();
+      Launch() = LaunchContext{};
     }
     CheckUse(disc_.discTable, 1);
     std::stable_sort(result_.groups.begin(), result_.groups.end(),
