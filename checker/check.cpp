@@ -129,7 +129,7 @@ class Checker {
       std::size_t index = 0;
       for (const auto& relative : disc_.files) {
         ++index;
-        if (IsLauncherFile(disc_, relative)) continue;
+        if (IsLauncherFile(relative)) continue;
         FilePrediction p = PredictFile(machine_, appDir_ + relative);
         CheckFile(p, relative, index);
         result_.predictions.push_back(std::move(p));
