@@ -7,6 +7,7 @@
 
 #include "checker/predict.h"
 #include "checker/reader_machine.h"
+#include "launch/command/arguments.h"
 #include "launch/command/association_table.h"
 #include "launch/command/command_template.h"
 #include "launch/context.h"
@@ -397,8 +398,11 @@ class Checker {
         }
         continue;
       }
-      if (said == "Hibás file- vagy programnév!" && a.foldersMade.empty()) {
-        // Refused before the system was asked: a batch file cmd.exe would misread.
+      // Refused before the system was asked: a batch file that cmd.exe would misread.
+      const std::string prog = CompleteProgPart(parts.ProgPart, disc_.winDir, disc_.drive, appDir_);
+      const bool batch = a.action == Action::Open ? IsBatchCommand(Trim(prog + " " + file))
+                                                  : IsBatchCommand(Trim(p.shown.command));
+      if (batch && !CanPassToBatch(file)) {
         Fault("batch-name", file, fileRank,
               "a batch file would get this name, which cmd.exe cannot be given safely (% or !): "
               "Kolvar refuses to start it")
