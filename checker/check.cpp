@@ -160,7 +160,8 @@ class Checker {
   // The one finding of a cause: made at its first mention, found again by kind and place.
   Finding& Add(std::vector<Ranked>& list, const std::string& kind, const std::string& where,
                Rank rank, const std::string& text) {
-    const auto [at, fresh] = index_.try_emplace(kind + '\0' + where, list.size());
+    const char which = &list == &faults_ ? 'F' : 'N';
+    const auto [at, fresh] = index_.try_emplace(which + kind + '\0' + where, list.size());
     if (fresh) {
       Finding f;
       f.kind = kind;
