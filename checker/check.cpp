@@ -111,6 +111,7 @@ class Checker {
   explicit Checker(const Disc& disc)
       : disc_(disc), appDir_(WithBackslash(disc.drive)), machine_(disc) {
     for (const auto& file : disc.files) onDisc_.insert(UpperName(file));
+    for (const auto& file : disc.hidden) hidden_.insert(UpperName(file));
   }
 
   Result run() {
@@ -354,8 +355,7 @@ class Checker {
   void Explain(const FilePrediction& p, const std::string& relative, Rank fileRank,
                const Origin& origin, const CommandTemplate& parts, const std::string& tmpl) {
     const std::string& file = p.file;
-    const bool hidden = std::any_of(disc_.hidden.begin(), disc_.hidden.end(),
-                                    [&](const std::string& h) { return SameName(h, relative); });
+    const bool hidden = hidden_.count(UpperName(relative)) != 0;
     bool hiddenHurts = false;
     for (const ActionPrediction& a : p.actions) {
       if (a.outcome != Outcome::Report || a.messages.empty()) continue;
@@ -627,6 +627,7 @@ class Checker {
   const std::string appDir_;
   ReaderMachine machine_;
   std::set<std::string> onDisc_;  // UpperName of the relative paths
+  std::set<std::string> hidden_;  // the same of the hidden and system files
   std::set<std::string> exts_;
   std::set<std::pair<std::string, std::size_t>> used_;
   std::map<std::string, std::size_t> groupIndex_;
