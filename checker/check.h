@@ -1,11 +1,13 @@
-// What Kolvar will do with every file of a disc, and the faults of its tables, worked out with
-// the launcher's own rules (launch/). Pure: it reads only the Disc it is given.
+// What Kolvar will do with every file of a disc and every action of its window, found by running
+// the launcher's own code on the reader's machine (checker/predict.h), and the faults of the
+// tables and files, each cause once with what it leads to. Pure: it reads only the Disc.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "checker/disc.h"
+#include "checker/prediction.h"
 
 namespace kolvar::check {
 
@@ -14,6 +16,8 @@ struct Finding {
   std::string kind;   // a fixed word: "missing-program", "lf-line-ends", ...
   std::string where;  // the table and its line ("D:\Kolvar.ext line 3") or the file
   std::string text;
+  // What the cause leads to, one line each (the files it touches and what Kolvar does there).
+  std::vector<std::string> consequences;
 };
 
 // Files with one extension that Kolvar treats alike.
@@ -32,6 +36,8 @@ struct Result {
   std::vector<Group> groups;  // by extension, then by result
   std::vector<Finding> faults;
   std::vector<Finding> notes;
+  // Every file the menu can hand to Kolvar, in the order of Disc::files.
+  std::vector<FilePrediction> predictions;
 };
 
 Result CheckDisc(const Disc& disc);
@@ -39,5 +45,9 @@ Result CheckDisc(const Disc& disc);
 // Line ends and tabs by name (<LF>, <CR>, <TAB>), so a template that ran on over a line end
 // shows in the report.
 std::string Visible(const std::string& text);
+
+// A command for the report: in double quotes, unless it holds quotes of its own; then bare,
+// with its leading and trailing spaces shown as <SP>.
+std::string ShowCommand(const std::string& command);
 
 }  // namespace kolvar::check

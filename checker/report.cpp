@@ -14,7 +14,10 @@ void Findings(std::string& out, const char* title, const std::vector<Finding>& f
   out += '\n';
   out += title;
   out += " (" + std::to_string(findings.size()) + "):\n";
-  for (const auto& f : findings) out += "  " + f.kind + "  " + f.where + ": " + f.text + "\n";
+  for (const auto& f : findings) {
+    out += "  " + f.kind + "  " + f.where + ": " + f.text + "\n";
+    for (const auto& c : f.consequences) out += "      " + c + "\n";
+  }
 }
 
 }  // namespace
@@ -25,12 +28,13 @@ std::string FormatReport(const Disc& disc, const std::string& root, const Result
   out += "Disc table: " + TableLine(disc.discTable) + "\n";
   if (!disc.winTable.path.empty())
     out += "Windows directory's table: " + TableLine(disc.winTable) + "\n";
+  out += std::string("Taken for the reader's machine: ") + kReaderAssumptions + "\n";
   for (const auto& g : result.groups) {
     out += '\n';
     out += g.ext.empty() ? std::string("(no extension)") : g.ext;
     out += ": " + g.result + "  [" + g.origin + "]\n";
     for (const auto& d : g.detail) out += "    " + d + "\n";
-    if (!g.command.empty()) out += "    command: \"" + Visible(g.command) + "\"\n";
+    if (!g.command.empty()) out += "    command: " + ShowCommand(g.command) + "\n";
     for (const auto& f : g.files) out += "  " + f + "\n";
   }
   Findings(out, "Faults", result.faults);

@@ -51,9 +51,9 @@ struct FindCloser {
   }
 };
 
-// Every file below folder, relative to it; links to folders are not followed, so a loop on
-// the disc cannot trap the walk.
-void Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& files) {
+// Every file below folder, relative to it, and which of them are hidden or system; links to
+// folders are not followed, so a loop on the disc cannot trap the walk.
+void Walk(const std::wstring& folder, const std::wstring& prefix, kolvar::check::Disc& disc) {
   WIN32_FIND_DATAW found{};
   FindCloser search{FindFirstFileW((folder + L"\\*").c_str(), &found)};
   if (search.handle == INVALID_HANDLE_VALUE) {
@@ -66,9 +66,11 @@ void Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<st
     if (name == L"." || name == L"..") continue;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        Walk(folder + L"\\" + name, prefix + name + L"\\", files);
+        Walk(folder + L"\\" + name, prefix + name + L"\\", disc);
     } else {
-      files.push_back(Narrow(prefix + name));
+      disc.files.push_back(Narrow(prefix + name));
+      if (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+        disc.hidden.push_back(disc.files.back());
     }
   } while (FindNextFileW(search.handle, &found));
 }
@@ -102,7 +104,8 @@ int Run(const std::vector<std::string>& args) {
   }
   disc.winDir = kolvar::WithBackslash(options.windowsDir.empty() ? kolvar::Sys().windowsDirectory()
                                                                  : options.windowsDir);
-  Walk(root.size() == 3 ? root.substr(0, 2) : root, L"", disc.files);
+  Walk(root.size() == 3 ? root.substr(0, 2) : root, L"", disc);
+  disc.readHead = kolvar::check::HeadReader(rootText);
   kolvar::check::SortFiles(disc.files);
   disc.discTable =
       kolvar::check::LoadTable(kolvar::WithBackslash(rootText) + kolvar::Sys().appTitle() + ".ext");

@@ -93,28 +93,26 @@ TEST(Checker, SampleDiscNamesEachPlantedFault) {
                                   L"\" --drive D: --windows-dir C:\\WINDOWS "
                                   L"--windows-table E:\\WIN\\Kolvar.ext");
   EXPECT_EQ(run.exitCode, 1u) << run.out;
-  const std::vector<std::string> expected = {
-      "table-too-long  E:\\WIN\\Kolvar.ext:",
-      "lf-line-ends  ",
-      "non-ascii  ",
-      "space-in-path  D:\\MY FILES\\A.ZIP:",
-      "case-mismatch  ",
-      "missing-program  ",
-      "duplicate-entry  ",
-      "lower-case-letters  ",
-      "no-letters  ",
-      "unused-entry  ",
-      "reader-machine  ",
-  };
-  // The disc's table is named as the checker read it, with the line.
+  // Each fault with the line of the disc's table (named as the checker read it) or its file.
   const std::string table = Utf8(SourcePath(L"tests/unit/checker/sample-disc")) + "\\Kolvar.ext";
-  const std::string lines[] = {"",        "line 9:", "line 8:", "",        "line 2:", "line 3:",
-                               "line 4:", "line 5:", "line 6:", "line 7:", "line 2:"};
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const std::string wanted = expected[i] + (lines[i].empty() ? "" : table + " " + lines[i]);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"table-too-long", "E:\\WIN\\Kolvar.ext"},  {"case-mismatch", table + " line 2"},
+      {"missing-program", table + " line 3"},     {"duplicate-entry", table + " line 4"},
+      {"lower-case-letters", table + " line 5"},  {"unknown-letters", table + " line 6"},
+      {"unused-entry", table + " line 7"},        {"non-ascii", table + " line 8"},
+      {"lf-line-ends", table + " line 9"},        {"unknown-letters", table + " line 11"},
+      {"brackets", table + " line 12"},           {"no-program", table + " line 13"},
+      {"not-an-entry", table + " line 14"},       {"relative-program", table + " line 15"},
+      {"missing-program", table + " line 16"},    {"leading-space", table + " line 17"},
+      {"not-a-program", table + " line 18"},      {"no-letters", table + " line 19"},
+      {"batch-name", "D:\\DEMO\\100%.BAT"},       {"space-in-path", "D:\\MY FILES\\A.ZIP"},
+      {"not-a-program", "D:\\TOOLS\\BROKEN.EXE"}, {"reader-machine", table + " line 2"},
+  };
+  for (const auto& [kind, where] : expected) {
+    const std::string wanted = kind + "  " + where + ":";
     EXPECT_NE(run.out.find(wanted), std::string::npos) << wanted << "\n" << run.out;
   }
-  EXPECT_NE(run.out.find("10 fault(s)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("21 fault(s)"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("RTF: opened at once"), std::string::npos) << run.out;
 }
 
