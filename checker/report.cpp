@@ -9,6 +9,10 @@ std::string TableLine(const TableFile& table) {
   return table.path + " (" + std::to_string(table.length) + " bytes)";
 }
 
+std::string Count(std::size_t n, const char* what) {
+  return std::to_string(n) + " " + what + "(s)";
+}
+
 void Findings(std::string& out, const char* title, const std::vector<Finding>& findings) {
   if (findings.empty()) return;
   out += '\n';
@@ -17,29 +21,52 @@ void Findings(std::string& out, const char* title, const std::vector<Finding>& f
   for (const auto& f : findings) out += "  " + f.kind + "  " + f.where + ": " + f.text + "\n";
 }
 
+std::string GroupTitle(const Group& g) {
+  return (g.ext.empty() ? std::string("(no extension)") : g.ext) + ": " + g.result;
+}
+
+void FullGroup(std::string& out, const Group& g) {
+  out += '\n';
+  out += GroupTitle(g) + "  [" + g.origin + "]\n";
+  for (const auto& d : g.detail) out += "    " + d + "\n";
+  if (!g.command.empty()) out += "    command: \"" + Visible(g.command) + "\"\n";
+  out += "    " + Count(g.files.size(), "file") + ":\n";
+  for (const auto& f : g.files) out += "  " + f + "\n";
+}
+
 }  // namespace
 
-std::string FormatReport(const Disc& disc, const std::string& root, const Result& result) {
+std::string FormatReport(const Disc& disc, const std::string& root, const Result& result,
+                         bool faultsOnly) {
   std::string out =
       "Disc " + root + " as drive " + disc.drive + ", Windows directory " + disc.winDir + "\n";
   out += "Disc table: " + TableLine(disc.discTable) + "\n";
   if (!disc.winTable.path.empty())
     out += "Windows directory's table: " + TableLine(disc.winTable) + "\n";
-  for (const auto& g : result.groups) {
-    out += '\n';
-    out += g.ext.empty() ? std::string("(no extension)") : g.ext;
-    out += ": " + g.result + "  [" + g.origin + "]\n";
-    for (const auto& d : g.detail) out += "    " + d + "\n";
-    if (!g.command.empty()) out += "    command: \"" + Visible(g.command) + "\"\n";
-    for (const auto& f : g.files) out += "  " + f + "\n";
-  }
-  Findings(out, "Faults", result.faults);
-  Findings(out, "Notes", result.notes);
   std::size_t files = 0;
   for (const auto& g : result.groups) files += g.files.size();
-  out += '\n';
-  out +=
-      std::to_string(result.faults.size()) + " fault(s) in " + std::to_string(files) + " file(s)\n";
+  if (faultsOnly) {
+    if (!result.groups.empty()) out += "\nGroups (" + std::to_string(result.groups.size()) + "):\n";
+    for (const auto& g : result.groups)
+      out += "  " + GroupTitle(g) + "  " + Count(g.files.size(), "file") + "\n";
+  } else {
+    for (const auto& g : result.groups) FullGroup(out, g);
+  }
+  Findings(out, "Faults", result.faults);
+  if (!faultsOnly) Findings(out, "Notes", result.notes);
+  out += "\nSummary: " + Count(result.faults.size(), "fault") + ", " +
+         Count(result.notes.size(), "note") + "; " + Count(files, "file") + " in " +
+         Count(result.groups.size(), "group") + "\n";
+  return out;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
   return out;
 }
 
