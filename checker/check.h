@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "checker/disc.h"
+#include "checker/prediction.h"
 
 namespace kolvar::check {
 
@@ -14,6 +15,8 @@ struct Finding {
   std::string kind;   // a fixed word: "missing-program", "lf-line-ends", ...
   std::string where;  // the table and its line ("D:\Kolvar.ext line 3") or the file
   std::string text;
+  // What the cause leads to, one line each (the files it touches and what Kolvar does there).
+  std::vector<std::string> consequences;
 };
 
 // Files with one extension that Kolvar treats alike.
@@ -32,6 +35,8 @@ struct Result {
   std::vector<Group> groups;  // by extension, then by result
   std::vector<Finding> faults;
   std::vector<Finding> notes;
+  // Every file the menu can hand to Kolvar, in the order of Disc::files.
+  std::vector<FilePrediction> predictions;
 };
 
 Result CheckDisc(const Disc& disc);

@@ -2,7 +2,9 @@
 // changing anything.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,12 @@ struct Disc {
   std::string winDir;  // the reader's Windows directory, ending with a backslash
   // The disc's files below its root, backslashes, in a fixed order (see SortFiles).
   std::vector<std::string> files;
+  // Those of files that are hidden or system: Kolvar does not find them ("Nem találom a
+  // file-t a CD-n!").
+  std::vector<std::string> hidden;
+  // Up to count bytes from the start of a file of the disc (a relative path as in files), to
+  // tell a program the system can run from any other file; unset, a file's name decides.
+  std::function<std::string(const std::string& relative, std::size_t count)> readHead;
   TableFile discTable;  // Kolvar.ext in the disc's root, beside Kolvar.exe
   TableFile winTable;   // a Windows directory's Kolvar.ext, read first; absent unless named
 };
