@@ -19,6 +19,15 @@ void InstallPlatform(Os& os, Toolkit& toolkit) {
   g_toolkit = &toolkit;
 }
 
+ScopedPlatform::ScopedPlatform(Os& os, Toolkit& toolkit) : os_(g_os), toolkit_(g_toolkit) {
+  InstallPlatform(os, toolkit);
+}
+
+ScopedPlatform::~ScopedPlatform() {
+  g_os = os_;
+  g_toolkit = toolkit_;
+}
+
 Os& Sys() {
   return *g_os;
 }

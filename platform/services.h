@@ -12,6 +12,20 @@ void InstallPlatform(Os& os, Toolkit& toolkit);
 Os& Sys();
 Toolkit& Ui();
 
+// Installs os and toolkit for its lifetime, then puts back what was installed before (or
+// nothing): the checker runs the launcher's logic on a machine of its own this way.
+class ScopedPlatform {
+ public:
+  ScopedPlatform(Os& os, Toolkit& toolkit);
+  ~ScopedPlatform();
+  ScopedPlatform(const ScopedPlatform&) = delete;
+  ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+ private:
+  Os* os_;
+  Toolkit* toolkit_;
+};
+
 // Ends the launcher at once with the exit code (Sys().endProgram, never returning).
 [[noreturn]] void EndProgram(int exitCode);
 
