@@ -18,7 +18,48 @@ void Findings(std::string& out, const char* title, const std::vector<Finding>& f
   out += '\n';
   out += title;
   out += " (" + std::to_string(findings.size()) + "):\n";
-  for (const auto& f : findings) out += "  " + f.kind + "  " + f.where + ": " + f.text + "\n";
+  for (const auto& f : findings) {
+    out += "  " + f.kind + "  " + f.where + ": " + f.text + "\n";
+    for (const auto& c : f.consequences) out += "      " + c + "\n";
+  }
+}
+
+std::string Buttons(int style) {
+  switch (style & 0xF) {
+    case 1:
+      return "OK/Cancel";
+    case 3:
+      return "Yes/No/Cancel";
+    case 4:
+      return "Yes/No";
+    default:
+      return "OK";
+  }
+}
+
+void Field(std::string& line, const char* key, const std::string& value) {
+  line += '\t';
+  line += key;
+  line += ' ';
+  line += Visible(value);
+}
+
+std::string ActionLine(const std::string& file, const ActionPrediction& a) {
+  std::string line = Visible(file) + '\t' + NameOf(a.action) + '\t' + NameOf(a.outcome);
+  if (a.exitCode >= 0) Field(line, "exit", std::to_string(a.exitCode));
+  for (const auto& m : a.messages)
+    Field(line, "box", m.title + ": " + m.text + " (" + Buttons(m.style) + ")");
+  if (a.outcome == Outcome::Started) {
+    Field(line, "start", a.commandLine);
+    Field(line, "program", a.program);
+    Field(line, "in", a.currentDirectory);
+  }
+  for (const auto& folder : a.foldersMade) Field(line, "made", folder);
+  if (a.outcome == Outcome::Copied) {
+    Field(line, "copied", a.copiedTo);
+    Field(line, "recorded", a.recorded);
+  }
+  return line + '\n';
 }
 
 std::string GroupTitle(const Group& g) {
@@ -57,6 +98,24 @@ std::string FormatReport(const Disc& disc, const std::string& root, const Result
   out += "\nSummary: " + Count(result.faults.size(), "fault") + ", " +
          Count(result.notes.size(), "note") + "; " + Count(files, "file") + " in " +
          Count(result.groups.size(), "group") + "\n";
+  return out;
+}
+
+std::string FormatPredictions(const std::vector<FilePrediction>& predictions) {
+  std::string out;
+  for (const auto& p : predictions) {
+    for (const auto& a : p.actions) {
+      out += ActionLine(p.file, a);
+      if (a.action != Action::Open || !p.window) continue;
+      std::string line = Visible(p.file) + "\tshown";
+      Field(line, "caption", p.shown.caption);
+      Field(line, "command", p.shown.command);
+      Field(line, "folder", p.shown.copyFolder);
+      Field(line, "frame", p.shown.copyCaption);
+      Field(line, "enabled", p.shown.enabled);
+      out += line + '\n';
+    }
+  }
   return out;
 }
 

@@ -9,11 +9,13 @@
 #include "checker/check.h"
 #include "checker/disc.h"
 #include "checker/options.h"
+#include "checker/predict.h"
 #include "checker/report.h"
 #include "launch/text.h"
 #include "platform/errors.h"
 #include "platform/services.h"
 #include "platform/win32/base/text_convert.h"
+#include "platform/win32/base/unique_handle.h"
 #include "platform/win32/base/win32_error.h"
 #include "platform/win32/os/win32_os.h"
 #include "platform/win32/toolkit/win32_toolkit.h"
@@ -120,19 +122,13 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
-struct FindCloser {
-  HANDLE handle;
-  ~FindCloser() {
-    if (handle != INVALID_HANDLE_VALUE) FindClose(handle);
-  }
-};
-
-// Every file below folder, relative to it; links to folders are not followed, so a loop on
-// the disc cannot trap the walk.
-void Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& files) {
+// Every file below folder, relative to it, and in hidden those of them that are hidden or
+// system files; links to folders are not followed, so a loop on the disc cannot trap the walk.
+void Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& files,
+          std::vector<std::string>& hidden) {
   WIN32_FIND_DATAW found{};
-  FindCloser search{FindFirstFileW((folder + L"\\*").c_str(), &found)};
-  if (search.handle == INVALID_HANDLE_VALUE) {
+  kolvar::win32::FindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+  if (!search.valid()) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) return;
     kolvar::win32::RaiseWin32(code);
@@ -142,11 +138,27 @@ void Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<st
     if (name == L"." || name == L"..") continue;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        Walk(folder + L"\\" + name, prefix + name + L"\\", files);
+        Walk(folder + L"\\" + name, prefix + name + L"\\", files, hidden);
     } else {
       files.push_back(Narrow(prefix + name));
+      if (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+        hidden.push_back(files.back());
     }
-  } while (FindNextFileW(search.handle, &found));
+  } while (FindNextFileW(search.get(), &found));
+}
+
+// Up to count bytes from the start of the file; fewer, or none, where it cannot be read.
+std::string ReadHead(const std::wstring& path, std::size_t count) {
+  kolvar::win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::string bytes(count, '\0');
+  DWORD got = 0;
+  if (!file.valid() ||
+      !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(count), &got, nullptr))
+    got = 0;
+  bytes.resize(got);
+  return bytes;
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -177,16 +189,25 @@ int Run(const std::vector<std::string>& args) {
   }
   disc.winDir = kolvar::WithBackslash(options.windowsDir.empty() ? kolvar::Sys().windowsDirectory()
                                                                  : options.windowsDir);
-  Walk(root.size() == 3 ? root.substr(0, 2) : root, L"", disc.files);
+  const std::wstring top = root.size() == 3 ? root.substr(0, 2) : root;
+  Walk(top, L"", disc.files, disc.hidden);
   kolvar::check::SortFiles(disc.files);
+  disc.readHead = [top](const std::string& relative, std::size_t count) {
+    return ReadHead(top + L"\\" + Widen(relative), count);
+  };
   disc.discTable =
       kolvar::check::LoadTable(kolvar::WithBackslash(rootText) + kolvar::Sys().appTitle() + ".ext");
   if (!options.windowsTable.empty())
     disc.winTable = kolvar::check::LoadTable(Narrow(FullPath(Widen(options.windowsTable))));
 
   const kolvar::check::Result result = kolvar::check::CheckDisc(disc);
-  return Print(kolvar::check::FormatReport(disc, rootText, result, options.faultsOnly),
-               result.faults.empty() ? 0 : 1);
+  const int exitCode = result.faults.empty() ? 0 : 1;
+  if (options.predictions)
+    return Print(kolvar::check::FormatPredictions(result.predictions.empty()
+                                                      ? kolvar::check::PredictDisc(disc)
+                                                      : result.predictions),
+                 exitCode);
+  return Print(kolvar::check::FormatReport(disc, rootText, result, options.faultsOnly), exitCode);
 }
 
 }  // namespace
