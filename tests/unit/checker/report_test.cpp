@@ -74,7 +74,7 @@ TEST(CheckerReport, FileFormEndsEveryLineWithCrLf) {
   for (const auto& c : cases) EXPECT_EQ(WithCrLf(c.in), c.out) << c.in;
 }
 
-TEST(CheckerReport, FaultsOnlyOptionAndTheUsageTextAgree) {
+TEST(CheckerReport, OptionsAndTheUsageTextAgree) {
   Options options;
   EXPECT_EQ(ParseOptions({"D:\\", "--faults-only"}, options), "");
   EXPECT_TRUE(options.faultsOnly);
@@ -82,9 +82,16 @@ TEST(CheckerReport, FaultsOnlyOptionAndTheUsageTextAgree) {
   Options plain;
   EXPECT_EQ(ParseOptions({"D:\\"}, plain), "");
   EXPECT_FALSE(plain.faultsOnly);
+  Options machine;
+  EXPECT_EQ(ParseOptions({"--predictions", "D:\\"}, machine), "");
+  EXPECT_TRUE(machine.predictions);
+  Options both;
+  EXPECT_EQ(ParseOptions({"D:\\", "--predictions", "--faults-only"}, both),
+            "--faults-only and --predictions do not go together");
   const std::string usage = kUsage;
-  EXPECT_NE(usage.find("[--faults-only]"), std::string::npos);
+  EXPECT_NE(usage.find("[--faults-only | --predictions]"), std::string::npos);
   EXPECT_NE(usage.find("\n  --faults-only "), std::string::npos);
+  EXPECT_NE(usage.find("\n  --predictions "), std::string::npos);
   // Exit code 2 is not only a usage error: the disc may be unreadable.
   EXPECT_NE(usage.find("2 a usage error, a disc that cannot be read"), std::string::npos);
 }
