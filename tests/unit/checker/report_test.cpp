@@ -61,6 +61,51 @@ TEST(CheckerReport, CountsEachGroupAndEndsWithTheSummary) {
   EXPECT_EQ(brief.substr(brief.size() - summary.size()), summary);
 }
 
+// The machine-readable form: every field that a differential test compares, in its place,
+// and a tab inside a field shown, so it never splits the line.
+TEST(CheckerReport, PredictionsGiveOneLinePerFileAndAction) {
+  FilePrediction zip;
+  zip.file = "D:\\GAMES\\GAME.ZIP";
+  zip.window = true;
+  zip.shown = {"Kolvar - GAME.ZIP", "D:\\TOOLS\\UNZIP.EXE D:\\GAMES\\GAME.ZIP [path] ",
+               "C:\\VELK_CD", "M\xC3\xA1sol\xC3\xA1s", "0111111"};
+  ActionPrediction open;
+  open.foldersMade = {"C:\\VELK_CD"};
+  open.outcome = Outcome::Window;
+  ActionPrediction start;
+  start.action = Action::Start;
+  start.outcome = Outcome::Started;
+  start.exitCode = 0;
+  start.commandLine = "D:\\TOOLS\\UNZIP.EXE\tD:\\GAMES\\GAME.ZIP";
+  start.program = "D:\\TOOLS\\UNZIP.EXE";
+  start.currentDirectory = "D:\\GAMES";
+  ActionPrediction copy;
+  copy.action = Action::Copy;
+  copy.outcome = Outcome::Copied;
+  copy.exitCode = 0;
+  copy.copiedTo = "C:\\VELK_CD\\GAME.ZIP";
+  copy.recorded = "C:\\VELK_CD";
+  zip.actions = {open, start, copy};
+  FilePrediction spaced;
+  spaced.file = "D:\\MY GAMES\\A.ZIP";
+  ActionPrediction refused;
+  refused.exitCode = 2;
+  refused.messages = {{"Hib\xC3\xA1s param\xC3\xA9ter!", "Hiba", 48}, {"Felül?", "Kolvar", 292}};
+  spaced.actions = {refused};
+  EXPECT_EQ(FormatPredictions({zip, spaced}),
+            "D:\\GAMES\\GAME.ZIP\topen\twindow\tmade C:\\VELK_CD\n"
+            "D:\\GAMES\\GAME.ZIP\tshown\tcaption Kolvar - GAME.ZIP\tcommand D:\\TOOLS\\UNZIP.EXE "
+            "D:\\GAMES\\GAME.ZIP [path] \tfolder C:\\VELK_CD\tframe M\xC3\xA1sol\xC3\xA1s\tenabled "
+            "0111111\n"
+            "D:\\GAMES\\GAME.ZIP\tstart\tstarted\texit 0\tstart "
+            "D:\\TOOLS\\UNZIP.EXE<TAB>D:\\GAMES\\GAME.ZIP\tprogram D:\\TOOLS\\UNZIP.EXE\tin "
+            "D:\\GAMES\n"
+            "D:\\GAMES\\GAME.ZIP\tcopy\tcopied\texit 0\tcopied C:\\VELK_CD\\GAME.ZIP\trecorded "
+            "C:\\VELK_CD\n"
+            "D:\\MY GAMES\\A.ZIP\topen\treport\texit 2\tbox Hiba: Hib\xC3\xA1s param\xC3\xA9ter! "
+            "(OK)\tbox Kolvar: Felül? (Yes/No)\n");
+}
+
 TEST(CheckerReport, FileFormEndsEveryLineWithCrLf) {
   const struct {
     std::string in, out;
