@@ -1,5 +1,6 @@
-// What Kolvar will do with every file of a disc, and the faults of its tables, worked out with
-// the launcher's own rules (launch/). Pure: it reads only the Disc it is given.
+// What Kolvar will do with every file of a disc and every action of its window, found by running
+// the launcher's own code on the reader's machine (checker/predict.h), and the faults of the
+// tables and files, each cause once with what it leads to. Pure: it reads only the Disc.
 #pragma once
 
 #include <string>
@@ -44,5 +45,9 @@ Result CheckDisc(const Disc& disc);
 // Line ends and tabs by name (<LF>, <CR>, <TAB>), so a template that ran on over a line end
 // shows in the report.
 std::string Visible(const std::string& text);
+
+// A command for the report: in double quotes, unless it holds quotes of its own; then bare,
+// with its leading and trailing spaces shown as <SP>.
+std::string ShowCommand(const std::string& command);
 
 }  // namespace kolvar::check

@@ -5,6 +5,7 @@
 #include "launch/command/association_table.h"
 #include "launch/context.h"
 #include "launch/text.h"
+#include "platform/errors.h"
 #include "platform/services.h"
 
 namespace kolvar::check {
@@ -26,6 +27,20 @@ TableFile LoadTable(const std::string& path) {
   table.bytes.resize(count);
   table.bytes.resize(file->read(table.bytes.data(), count));
   return table;
+}
+
+std::function<std::string(const std::string&, std::size_t)> HeadReader(const std::string& root) {
+  Os& os = Sys();  // the real machine's, not the one the checker installs for its runs
+  return [&os, folder = WithBackslash(root)](const std::string& relative, std::size_t count) {
+    try {
+      auto file = os.openRead(folder + relative);
+      std::string bytes(count, '\0');
+      bytes.resize(file->read(bytes.data(), count));
+      return bytes;
+    } catch (const PlatformError&) {
+      return std::string();
+    }
+  };
 }
 
 void SortFiles(std::vector<std::string>& files) {

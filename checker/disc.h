@@ -40,6 +40,10 @@ struct Disc {
 // limit is not read) through the installed platform; never writes.
 TableFile LoadTable(const std::string& path);
 
+// Reads the first bytes of the disc's files below root through the installed platform, for
+// Disc::readHead; a file that cannot be read gives nothing.
+std::function<std::string(const std::string&, std::size_t)> HeadReader(const std::string& root);
+
 // Sorts relative paths without regard to ASCII case, so the output never depends on the order
 // in which the file system lists them.
 void SortFiles(std::vector<std::string>& files);

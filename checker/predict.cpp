@@ -66,8 +66,8 @@ ActionPrediction Recorded(ReaderMachine& machine, Action action, int exitCode, b
   } else if (!machine.copiedTo.empty()) {
     a.outcome = Outcome::Copied;
     a.copiedTo = machine.copiedTo;
-    const std::string record = machine.written(WithBackslash(machine.windowsDirectory()) +
-                                               machine.appTitle() + ".log");
+    const std::string record =
+        machine.written(WithBackslash(machine.windowsDirectory()) + machine.appTitle() + ".log");
     a.recorded = record.substr(0, record.find("\r\n"));
   } else if (action == Action::Open && exitCode == -1 && windowShown) {
     a.outcome = Outcome::Window;

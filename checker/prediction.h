@@ -47,16 +47,16 @@ struct Message {
 struct ActionPrediction {
   Action action = Action::Open;
   Outcome outcome = Outcome::Report;
-  int exitCode = -1;               // Kolvar's exit code; -1 while it goes on
-  std::vector<Message> messages;   // every box shown, in order
-  std::string commandLine;         // Started: the line handed to the system, whole
-  std::string program;             // Started: the file the system runs, full path
-  std::string arguments;           // Started: the line after the program and its blanks
-  std::string currentDirectory;    // Started: the folder the program starts in
+  int exitCode = -1;              // Kolvar's exit code; -1 while it goes on
+  std::vector<Message> messages;  // every box shown, in order
+  std::string commandLine;        // Started: the line handed to the system, whole
+  std::string program;            // Started: the file the system runs, full path
+  std::string arguments;          // Started: the line after the program and its blanks
+  std::string currentDirectory;   // Started: the folder the program starts in
   ProgramPlace place = ProgramPlace::None;
   std::vector<std::string> foldersMade;  // in order; Open makes C:\VELK_CD for the window
-  std::string copiedTo;            // Copied: the file written
-  std::string recorded;            // Copied: the folder remembered for the next time
+  std::string copiedTo;                  // Copied: the file written
+  std::string recorded;                  // Copied: the folder remembered for the next time
 };
 
 // The window as Open leaves it.

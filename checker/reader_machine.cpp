@@ -297,13 +297,13 @@ ProgramPlace ReaderMachine::locate(const std::string& file, std::string& fullFil
   };
   if (HasDrive(file) || (!file.empty() && file[0] == '\\')) {
     fullFile = full(file);
-    if (!HasDrive(fullFile) || !driveThere(fullFile[0])) return ProgramPlace::None;
+    if (!HasDrive(fullFile)) return ProgramPlace::None;
     if (onDisc(fullFile)) {
       if (!onDiscFile(fullFile)) return ProgramPlace::None;
       fullFile = stored(fullFile);
       return ProgramPlace::Disc;
     }
-    return ProgramPlace::Reader;
+    return ProgramPlace::Reader;  // taken to be there, on whatever drive
   }
   // A path that names no drive: the system looks in the launcher's own folder first (the
   // disc's root), then in the current directory; ".\" and "..\" only in the current directory.

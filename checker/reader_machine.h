@@ -24,7 +24,7 @@ struct LauncherEnded {
 
 // The program the system would start for a command line, as CreateProcess finds it.
 struct ProgramLookup {
-  int error = 0;  // 0, or the launcher's error number for the refusal (52, 53)
+  int error = 0;        // 0, or the launcher's error number for the refusal (52, 53)
   std::string program;  // the file run, or the file looked for when none was found
   std::string arguments;
   ProgramPlace place = ProgramPlace::None;

@@ -70,7 +70,7 @@ void FullGroup(std::string& out, const Group& g) {
   out += '\n';
   out += GroupTitle(g) + "  [" + g.origin + "]\n";
   for (const auto& d : g.detail) out += "    " + d + "\n";
-  if (!g.command.empty()) out += "    command: \"" + Visible(g.command) + "\"\n";
+  if (!g.command.empty()) out += "    command: " + ShowCommand(g.command) + "\n";
   out += "    " + Count(g.files.size(), "file") + ":\n";
   for (const auto& f : g.files) out += "  " + f + "\n";
 }
@@ -84,6 +84,7 @@ std::string FormatReport(const Disc& disc, const std::string& root, const Result
   out += "Disc table: " + TableLine(disc.discTable) + "\n";
   if (!disc.winTable.path.empty())
     out += "Windows directory's table: " + TableLine(disc.winTable) + "\n";
+  out += std::string("Taken for the reader's machine: ") + kReaderAssumptions + "\n";
   std::size_t files = 0;
   for (const auto& g : result.groups) files += g.files.size();
   if (faultsOnly) {

@@ -147,20 +147,6 @@ void Walk(const std::wstring& folder, const std::wstring& prefix, std::vector<st
   } while (FindNextFileW(search.get(), &found));
 }
 
-// Up to count bytes from the start of the file; fewer, or none, where it cannot be read.
-std::string ReadHead(const std::wstring& path, std::size_t count) {
-  kolvar::win32::UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  std::string bytes(count, '\0');
-  DWORD got = 0;
-  if (!file.valid() ||
-      !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(count), &got, nullptr))
-    got = 0;
-  bytes.resize(got);
-  return bytes;
-}
-
 int Run(const std::vector<std::string>& args) {
   kolvar::check::Options options;
   if (const std::string error = kolvar::check::ParseOptions(args, options); !error.empty()) {
@@ -189,12 +175,9 @@ int Run(const std::vector<std::string>& args) {
   }
   disc.winDir = kolvar::WithBackslash(options.windowsDir.empty() ? kolvar::Sys().windowsDirectory()
                                                                  : options.windowsDir);
-  const std::wstring top = root.size() == 3 ? root.substr(0, 2) : root;
-  Walk(top, L"", disc.files, disc.hidden);
+  Walk(root.size() == 3 ? root.substr(0, 2) : root, L"", disc.files, disc.hidden);
+  disc.readHead = kolvar::check::HeadReader(rootText);
   kolvar::check::SortFiles(disc.files);
-  disc.readHead = [top](const std::string& relative, std::size_t count) {
-    return ReadHead(top + L"\\" + Widen(relative), count);
-  };
   disc.discTable =
       kolvar::check::LoadTable(kolvar::WithBackslash(rootText) + kolvar::Sys().appTitle() + ".ext");
   if (!options.windowsTable.empty())

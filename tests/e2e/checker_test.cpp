@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,28 +40,26 @@ TEST(Checker, SampleDiscNamesEachPlantedFault) {
                                   L"\" --drive D: --windows-dir C:\\WINDOWS "
                                   L"--windows-table E:\\WIN\\Kolvar.ext");
   EXPECT_EQ(run.exitCode, 1u) << run.out;
-  const std::vector<std::string> expected = {
-      "table-too-long  E:\\WIN\\Kolvar.ext:",
-      "lf-line-ends  ",
-      "non-ascii  ",
-      "space-in-path  D:\\MY FILES\\A.ZIP:",
-      "case-mismatch  ",
-      "missing-program  ",
-      "duplicate-entry  ",
-      "lower-case-letters  ",
-      "no-letters  ",
-      "unused-entry  ",
-      "reader-machine  ",
-  };
-  // The disc's table is named as the checker read it, with the line.
+  // Each fault with the line of the disc's table (named as the checker read it) or its file.
   const std::string table = Utf8(SourcePath(L"tests/unit/checker/sample-disc")) + "\\Kolvar.ext";
-  const std::string lines[] = {"",        "line 9:", "line 8:", "",        "line 2:", "line 3:",
-                               "line 4:", "line 5:", "line 6:", "line 7:", "line 2:"};
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const std::string wanted = expected[i] + (lines[i].empty() ? "" : table + " " + lines[i]);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"table-too-long", "E:\\WIN\\Kolvar.ext"},  {"case-mismatch", table + " line 2"},
+      {"missing-program", table + " line 3"},     {"duplicate-entry", table + " line 4"},
+      {"lower-case-letters", table + " line 5"},  {"unknown-letters", table + " line 6"},
+      {"unused-entry", table + " line 7"},        {"non-ascii", table + " line 8"},
+      {"lf-line-ends", table + " line 9"},        {"unknown-letters", table + " line 11"},
+      {"brackets", table + " line 12"},           {"no-program", table + " line 13"},
+      {"not-an-entry", table + " line 14"},       {"relative-program", table + " line 15"},
+      {"missing-program", table + " line 16"},    {"leading-space", table + " line 17"},
+      {"not-a-program", table + " line 18"},      {"no-letters", table + " line 19"},
+      {"batch-name", "D:\\DEMO\\100%.BAT"},       {"space-in-path", "D:\\MY FILES\\A.ZIP"},
+      {"not-a-program", "D:\\TOOLS\\BROKEN.EXE"}, {"reader-machine", table + " line 2"},
+  };
+  for (const auto& [kind, where] : expected) {
+    const std::string wanted = kind + "  " + where + ":";
     EXPECT_NE(run.out.find(wanted), std::string::npos) << wanted << "\n" << run.out;
   }
-  EXPECT_NE(run.out.find("10 fault(s)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("21 fault(s)"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("RTF: opened at once"), std::string::npos) << run.out;
 }
 
@@ -125,10 +124,23 @@ TEST(Checker, FaultsOnlyGivesGroupCountsFaultsAndTheSummary) {
   const CheckRun full = RunChecker(disc);
   const CheckRun brief = RunChecker(disc + L" --faults-only");
   EXPECT_EQ(brief.exitCode, full.exitCode);
-  // Each group of the full report counts its files; the brief one lists no file.
-  EXPECT_NE(full.out.find("    1 file(s):\r\n  D:\\DEMO\\GAME.ZIP\r\n"), std::string::npos)
-      << full.out;
-  EXPECT_EQ(brief.out.find("  D:\\DEMO\\GAME.ZIP"), std::string::npos) << brief.out;
+  // Each group of the full report counts its files, and the counts add up to the files
+  // listed; the brief report lists no file.
+  std::size_t groups = 0, counted = 0, listed = 0;
+  for (std::size_t at = 0; at < full.out.size();) {
+    const std::size_t end = std::min(full.out.find("\r\n", at), full.out.size());
+    const std::string line = full.out.substr(at, end - at);
+    at = end + 2;
+    if (line.rfind("  D:\\", 0) == 0) ++listed;
+    if (line.rfind("    ", 0) == 0 && line.size() > 13 &&
+        line.compare(line.size() - 9, 9, " file(s):") == 0) {
+      ++groups;
+      counted += std::stoul(line.substr(4));
+    }
+  }
+  EXPECT_GT(groups, 5u) << full.out;
+  EXPECT_EQ(counted, listed) << full.out;
+  EXPECT_EQ(brief.out.find("\r\n  D:\\DEMO\\GAME.ZIP\r\n"), std::string::npos) << brief.out;
   EXPECT_NE(brief.out.find("\r\nGroups ("), std::string::npos) << brief.out;
   EXPECT_NE(brief.out.find("  EXE: installer, started from its folder  1 file(s)\r\n"),
             std::string::npos)
@@ -146,11 +158,16 @@ TEST(Checker, FaultsOnlyGivesGroupCountsFaultsAndTheSummary) {
     return out.substr(out.rfind("\r\n", out.size() - 3) + 2);
   };
   EXPECT_EQ(lastLine(brief.out), lastLine(full.out));
-  const auto count = full.out.substr(full.out.find("\r\nFaults (") + 10);
-  EXPECT_EQ(lastLine(full.out).rfind("Summary: " + count.substr(0, count.find(')')) +
-                                         " fault(s), 1 note(s); 14 file(s) in ",
-                                     0),
-            0u)
+  const auto headed = [&](const char* title) {
+    const auto at = full.out.find(std::string("\r\n") + title + " (");
+    return at == std::string::npos
+               ? std::string("0")
+               : full.out.substr(at + 4 + std::strlen(title),
+                                 full.out.find(')', at) - at - 4 - std::strlen(title));
+  };
+  EXPECT_EQ(lastLine(full.out), "Summary: " + headed("Faults") + " fault(s), " + headed("Notes") +
+                                    " note(s); " + std::to_string(listed) + " file(s) in " +
+                                    std::to_string(groups) + " group(s)\r\n")
       << lastLine(full.out);
 }
 

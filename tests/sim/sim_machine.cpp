@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/name_case.h"
 #include "tests/sim/sim_controls.h"
 
 namespace kolvar::sim {
@@ -42,7 +43,7 @@ std::string LastComponent(const std::string& fullPath) {
 // Case-insensitive match with * and ?; "*.*" matches every name, as on Windows.
 bool WildMatch(const std::string& pattern, const std::string& name) {
   if (pattern == "*.*") return true;
-  std::string p = Lower(pattern), n = Lower(name);
+  std::string p = UpperName(pattern), n = UpperName(name);
   std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
   while (ni < n.size()) {
     if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
@@ -257,8 +258,9 @@ std::string SimMachine::driveDirectory(char letter) const {
 
 // --- paths ----------------------------------------------------------------------------------
 
+// Names are one name in any case, for every letter, as Windows compares them.
 std::string SimMachine::key(const std::string& fullPath) {
-  return Lower(fullPath);
+  return UpperName(fullPath);
 }
 
 std::string SimMachine::parentOf(const std::string& fullPath) {

@@ -190,7 +190,7 @@ class SimMachine : public Os, public Toolkit {
   };
   static bool strikes(Fault& f, const std::string& op, const std::string& path);
   std::map<char, Drive> drives_;
-  std::map<std::string, Node> nodes_;  // by lower-case full path
+  std::map<std::string, Node> nodes_;  // by UpperName of the full path
   std::vector<Fault> faults_;
   std::vector<Fault> stalls_;  // number: the pumps of the wait
   char current_ = 'C';
