@@ -9,7 +9,6 @@
 #include "checker/check.h"
 #include "checker/disc.h"
 #include "checker/options.h"
-#include "checker/predict.h"
 #include "checker/report.h"
 #include "launch/text.h"
 #include "platform/errors.h"
@@ -186,10 +185,7 @@ int Run(const std::vector<std::string>& args) {
   const kolvar::check::Result result = kolvar::check::CheckDisc(disc);
   const int exitCode = result.faults.empty() ? 0 : 1;
   if (options.predictions)
-    return Print(kolvar::check::FormatPredictions(result.predictions.empty()
-                                                      ? kolvar::check::PredictDisc(disc)
-                                                      : result.predictions),
-                 exitCode);
+    return Print(kolvar::check::FormatPredictions(result.predictions), exitCode);
   return Print(kolvar::check::FormatReport(disc, rootText, result, options.faultsOnly), exitCode);
 }
 
