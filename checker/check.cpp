@@ -7,12 +7,15 @@
 
 #include "checker/predict.h"
 #include "checker/reader_machine.h"
+#include "launch/command/arguments.h"
 #include "launch/command/association_table.h"
 #include "launch/command/command_template.h"
+#include "launch/context.h"
 #include "launch/main.h"
 #include "launch/text.h"
 #include "platform/name_case.h"
 #include "platform/services.h"
+#include "window/frm_start.h"
 
 namespace kolvar::check {
 
@@ -69,13 +72,15 @@ std::vector<Line> LinesOf(const std::string& text) {
     const auto end = std::min(text.find('\n', start), text.size());
     std::string segment = text.substr(start, end - start);
     if (!segment.empty() && segment.back() == '\r') segment.pop_back();
+    if (segment.find_first_not_of(" \t\r") == std::string::npos) {
+      start = end + 1;
+      ++number;
+      continue;  // a blank line serves nothing and harms nothing
+    }
     const auto space = segment.find(' ');
     // A tab before the space makes an extension that no file name can hold.
     const bool entry = space != std::string::npos && segment.find_first_of("\r\t") > space;
-    if (entry)
-      lines.push_back({segment.substr(0, space), number, true, segment});
-    else if (segment.find_first_not_of(" \t\r") != std::string::npos)
-      lines.push_back({"", number, false, segment});
+    lines.push_back({entry ? segment.substr(0, space) : "", number, entry, segment});
     start = end + 1;
     ++number;
   }
@@ -106,6 +111,7 @@ class Checker {
   explicit Checker(const Disc& disc)
       : disc_(disc), appDir_(WithBackslash(disc.drive)), machine_(disc) {
     for (const auto& file : disc.files) onDisc_.insert(UpperName(file));
+    for (const auto& file : disc.hidden) hidden_.insert(UpperName(file));
   }
 
   Result run() {
@@ -125,11 +131,13 @@ class Checker {
       std::size_t index = 0;
       for (const auto& relative : disc_.files) {
         ++index;
-        if (IsLauncherFile(disc_, relative)) continue;
+        if (IsLauncherFile(relative)) continue;
         FilePrediction p = PredictFile(machine_, appDir_ + relative);
         CheckFile(p, relative, index);
         result_.predictions.push_back(std::move(p));
       }
+      UnloadFrmStart();
+      Launch() = LaunchContext{};
     }
     CheckUse(disc_.discTable, 1);
     std::stable_sort(result_.groups.begin(), result_.groups.end(),
@@ -153,7 +161,8 @@ class Checker {
   // The one finding of a cause: made at its first mention, found again by kind and place.
   Finding& Add(std::vector<Ranked>& list, const std::string& kind, const std::string& where,
                Rank rank, const std::string& text) {
-    const auto [at, fresh] = index_.try_emplace(kind + '\0' + where, list.size());
+    const char which = &list == &faults_ ? 'F' : 'N';
+    const auto [at, fresh] = index_.try_emplace(which + kind + '\0' + where, list.size());
     if (fresh) {
       Finding f;
       f.kind = kind;
@@ -346,8 +355,7 @@ class Checker {
   void Explain(const FilePrediction& p, const std::string& relative, Rank fileRank,
                const Origin& origin, const CommandTemplate& parts, const std::string& tmpl) {
     const std::string& file = p.file;
-    const bool hidden = std::any_of(disc_.hidden.begin(), disc_.hidden.end(),
-                                    [&](const std::string& h) { return SameName(h, relative); });
+    const bool hidden = hidden_.count(UpperName(relative)) != 0;
     bool hiddenHurts = false;
     for (const ActionPrediction& a : p.actions) {
       if (a.outcome != Outcome::Report || a.messages.empty()) continue;
@@ -391,8 +399,11 @@ class Checker {
         }
         continue;
       }
-      if (said == "Hibás file- vagy programnév!" && a.foldersMade.empty()) {
-        // Refused before the system was asked: a batch file cmd.exe would misread.
+      // Refused before the system was asked: a batch file that cmd.exe would misread.
+      const std::string prog = CompleteProgPart(parts.ProgPart, disc_.winDir, disc_.drive, appDir_);
+      const bool batch = a.action == Action::Open ? IsBatchCommand(Trim(prog + " " + file))
+                                                  : IsBatchCommand(Trim(p.shown.command));
+      if (batch && !CanPassToBatch(file)) {
         Fault("batch-name", file, fileRank,
               "a batch file would get this name, which cmd.exe cannot be given safely (% or !): "
               "Kolvar refuses to start it")
@@ -616,6 +627,7 @@ class Checker {
   const std::string appDir_;
   ReaderMachine machine_;
   std::set<std::string> onDisc_;  // UpperName of the relative paths
+  std::set<std::string> hidden_;  // the same of the hidden and system files
   std::set<std::string> exts_;
   std::set<std::pair<std::string, std::size_t>> used_;
   std::map<std::string, std::size_t> groupIndex_;

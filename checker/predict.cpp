@@ -83,7 +83,7 @@ ActionPrediction Recorded(ReaderMachine& machine, Action action, int exitCode, b
 
 }  // namespace
 
-bool IsLauncherFile(const Disc&, const std::string& relative) {
+bool IsLauncherFile(const std::string& relative) {
   const std::string name = UpperName(relative);
   return name == "KOLVAR.EXE" || name == "KOLVAR.EXT";
 }
@@ -130,7 +130,7 @@ std::vector<FilePrediction> PredictDisc(const Disc& disc) {
   {
     ScopedPlatform platform(machine, machine);
     for (const auto& relative : disc.files)
-      if (!IsLauncherFile(disc, relative))
+      if (!IsLauncherFile(relative))
         out.push_back(PredictFile(machine, WithBackslash(disc.drive) + relative));
     UnloadFrmStart();
     Launch() = LaunchContext{};

@@ -12,7 +12,7 @@ namespace kolvar::check {
 
 // Whether the menu can hand the file over at all: Kolvar.exe and its table in the disc's root
 // are not files of the disc's content.
-bool IsLauncherFile(const Disc& disc, const std::string& relative);
+bool IsLauncherFile(const std::string& relative);
 
 // Runs Main on the file (the disc's path, "D:\GAMES\GAME.ZIP"), and, where the window comes up,
 // each enabled button on a fresh run. The machine must be the installed platform.

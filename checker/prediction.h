@@ -13,8 +13,9 @@ namespace kolvar::check {
 // directory (Disc::winDir): the report's header says so.
 inline constexpr const char kReaderAssumptions[] =
     "drive C: is there; no record of an earlier copy, and no C:\\VELK_CD yet; the Windows "
-    "directory takes the record; programs outside the disc are there; the menu starts "
-    "Kolvar.exe with the disc's root as current directory";
+    "directory holds no Kolvar.ext but the one --windows-table names, and takes the record; "
+    "programs outside the disc are there; the menu starts Kolvar.exe with the disc's root as "
+    "current directory";
 
 // Open: Kolvar.exe started on the file, as the disc's menu does. Start and Copy: the window's
 // buttons, each pressed on a fresh start of Kolvar with the window as it was set up (the
@@ -50,9 +51,11 @@ struct ActionPrediction {
   int exitCode = -1;              // Kolvar's exit code; -1 while it goes on
   std::vector<Message> messages;  // every box shown, in order
   std::string commandLine;        // Started: the line handed to the system, whole
-  std::string program;            // Started: the file the system runs, full path
-  std::string arguments;          // Started: the line after the program and its blanks
-  std::string currentDirectory;   // Started: the folder the program starts in
+  // Started: the file the system runs, full path (a batch file itself: cmd.exe runs it). A
+  // report after a start the system refused: the file it looked for or could not run.
+  std::string program;
+  std::string arguments;         // Started: the line after the program and its blanks
+  std::string currentDirectory;  // Started: the folder the program starts in
   ProgramPlace place = ProgramPlace::None;
   std::vector<std::string> foldersMade;  // in order; Open makes C:\VELK_CD for the window
   std::string copiedTo;                  // Copied: the file written

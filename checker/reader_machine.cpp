@@ -348,24 +348,38 @@ ProgramLookup ReaderMachine::findProgram(const std::string& line) {
       pieces.push_back({line.substr(0, end), end});
     }
   }
+  const auto take = [&](const Piece& piece, const std::string& fullFile, ProgramPlace place) {
+    found.program = fullFile;
+    found.place = place;
+    std::size_t rest = piece.end;
+    while (rest < line.size() && IsBlank(line[rest])) ++rest;
+    found.arguments = line.substr(rest);
+    if (place != ProgramPlace::Reader && !runnable(*discEntry(fullFile)))
+      found.error = err::BadFileName;  // Windows: not a valid application
+    return found;
+  };
+  // Outside the disc a piece is taken to be there when it names its extension: the reader's
+  // machine has no "C:\Program.exe" for an unquoted "C:\Program Files\A.EXE". Without such a
+  // piece, the first one is.
+  std::size_t firstReader = pieces.size();
+  std::string firstReaderFile;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const std::string file = ProgramFile(pieces[i].program);
     std::string fullFile;
     const ProgramPlace place = locate(file, fullFile);
     if (i == 0) found.program = fullFile.empty() ? file : fullFile;
     if (place == ProgramPlace::None) continue;
-    // Outside the disc only a name as written, or the first piece, is taken to be there: the
-    // reader's machine has no "C:\Program.exe" for an unquoted "C:\Program Files\...".
-    if (place == ProgramPlace::Reader && i != 0 && file != pieces[i].program) continue;
-    found.program = fullFile;
-    found.place = place;
-    std::size_t rest = pieces[i].end;
-    while (rest < line.size() && IsBlank(line[rest])) ++rest;
-    found.arguments = line.substr(rest);
-    if (place != ProgramPlace::Reader && !runnable(*discEntry(fullFile)))
-      found.error = err::BadFileName;  // Windows: not a valid application
-    return found;
+    if (place == ProgramPlace::Reader && file != pieces[i].program) {
+      if (firstReader == pieces.size()) {
+        firstReader = i;
+        firstReaderFile = fullFile;
+      }
+      continue;
+    }
+    return take(pieces[i], fullFile, place);
   }
+  if (firstReader != pieces.size())
+    return take(pieces[firstReader], firstReaderFile, ProgramPlace::Reader);
   found.error = err::FileNotFound;
   return found;
 }

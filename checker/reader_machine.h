@@ -1,7 +1,8 @@
 // The reader's machine as the checker sees it: the disc (read through the checker's Disc,
 // never written), drive C: with the Windows directory and its table, and nothing else. It
 // implements the launcher's platform, so Kolvar's own code runs on it unchanged; what that code
-// would start, make, copy or show is recorded instead of done.
+// would start, make, copy or show is recorded instead of done. A file of the disc reads as
+// empty (its tables excepted): where a copy goes is the prediction, not its bytes.
 #pragma once
 
 #include <cstdint>
