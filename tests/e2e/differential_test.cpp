@@ -264,10 +264,10 @@ void RunAction(const std::wstring& kolvar, const std::wstring& file, const std::
     }
     if (end.box) {
       boxes.push_back(end.box->title + L": " + end.box->text + L" (" + ButtonsOf(*end.box) + L")");
+      // OK where there is one; else the first button (no question comes up on a fresh machine).
       const auto& ids = end.box->buttons;
-      process.Answer(*end.box, std::find(ids.begin(), ids.end(), IDOK) != ids.end() ? IDOK
-                               : ids.empty()                                        ? IDOK
-                                                                                    : ids.front());
+      const bool ok = ids.empty() || std::find(ids.begin(), ids.end(), IDOK) != ids.end();
+      process.Answer(*end.box, ok ? IDOK : ids.front());
       for (DWORD gone = 0; gone < 5000 && IsWindow(end.box->window); gone += 50) Sleep(50);
       sinceBox = 1;
       continue;
@@ -292,7 +292,7 @@ void RunAction(const std::wstring& kolvar, const std::wstring& file, const std::
   const std::vector<ProbeStart> starts = ProbeStarts();
   std::vector<std::wstring> copied;
   for (const auto& f : after.files)
-    if (!before.files.count(f) && f.find(L'\\') != std::wstring::npos) copied.push_back(f);
+    if (!before.files.count(f)) copied.push_back(f);
   std::wstring recorded;
   if (auto record = ReadBytes(WindowsDir() + L"\\Kolvar.log"))
     recorded = Wide(record->substr(0, record->find("\r\n")));
