@@ -52,9 +52,14 @@ std::string DiscTable() {
              "WAV {C}",                           // no file uses it
              "HLP VIEW.EXE {P}",                  // beside Kolvar.exe, and not there
              "NFO %cd%:\\TOOLS\\VIEW.EXE {E}",
+             "HTM %cd%:\\TOOLS\\BROKEN.EXE {E}",  // a program Windows cannot run
+             "WRI {}",                            // braces with nothing in them
+             // A space first: the entry of names without a dot. With a program: Windows, asked
+             // to start D:\NOEXT, looks for D:\NOEXT.exe only, where Wine runs the file itself.
+             " %cd%:\\TOOLS\\VIEW.EXE {PC}",
          }) +
          "INF {C}\n"  // an LF alone: the template runs on into the next line
-         "BMP %cd%:\\TOOLS\\VIEW.EXE {PC}\r\n";
+         "BMP %cd%:\\TOOLS\\VIEW.EXE {PC}\r\n";  // the reader's own table answers first
 }
 
 // The probe stands in for these programs.
@@ -90,6 +95,9 @@ const wchar_t* const kDocuments[] = {
     L"D:\\HELP\\TOOL.HLP",
     L"D:\\PICS\\LOGO.BMP",
     L"D:\\NOEXT",
+    L"D:\\DOCS\\INDEX.HTM",
+    L"D:\\DOCS\\OLD.WRI",
+    L"D:\\TOOLS\\BROKEN.EXE",
     L"D:\\DOCS\\REJTETT.TXT",
     L"D:\\DOCS\\REJTETT.PDF",
     L"D:\\DOCS\\RENDSZER.DOC",
@@ -103,6 +111,8 @@ bool LayOutDisc() {
   WriteBytes(L"D:\\Kolvar.ext", DiscTable());
   for (const wchar_t* program : kPrograms) PutProbe(program);
   PutProbe(WindowsDir() + L"\\KPROBETX.EXE");
+  // The reader's own table, which the checker is given too.
+  WriteBytes(WindowsDir() + L"\\Kolvar.ext", Table({"BMP {C}"}));
   for (const wchar_t* document : kDocuments) WriteBytes(document, "content of a document\r\n");
   bool marked = true;
   for (const auto& [file, mark] : {std::pair{L"D:\\DOCS\\REJTETT.TXT", FILE_ATTRIBUTE_HIDDEN},
@@ -387,7 +397,8 @@ std::vector<std::string> Lines(const std::string& out) {
 TEST(Differential, EveryFileAndActionAsTheCheckerPredicts) {
   ASSERT_TRUE(LayOutDisc()) << "the hidden and system marks did not stay on the files";
   const std::wstring kolvar = L"D:\\Kolvar.exe";
-  const CheckRun check = RunChecker(L"D:\\ --predictions");
+  const CheckRun check =
+      RunChecker(L"D:\\ --predictions --windows-table " + WindowsDir() + L"\\Kolvar.ext");
   ASSERT_TRUE(check.exitCode == 0 || check.exitCode == 1) << check.exitCode << "\n" << check.out;
   const auto predicted = ByKey(Lines(check.out));
   ASSERT_FALSE(predicted.empty()) << "the checker printed no prediction:\n" << check.out;
