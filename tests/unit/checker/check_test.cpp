@@ -375,6 +375,10 @@ TEST(Checker, FaultsOfSmallTables) {
        "\xEF\xBB\xBF"
        "DOC %cd%:\\eszközök\\néző.exe {E}\r\n",
        "missing-program @ D:\\Kolvar.ext line 1\n"},
+      {"a report no other cause explains is still a fault of its file",
+       {"CON.TXT"},
+       "TXT {C}\r\n",
+       "action-fails @ D:\\CON.TXT\n"},
       {"blank lines are no fault", {"A.ZIP", "U.EXE"}, "\r\n  \r\nZIP U.EXE {C}\r\n\t\r\n", ""},
       {"a bare extension is no entry",
        {"A.MID"},
