@@ -6,13 +6,18 @@ namespace kolvar::check {
 
 const char kUsage[] =
     "Usage: KolvarCheck.exe <disc root> [--drive X:] [--windows-table FILE] [--windows-dir DIR]\n"
+    "                       [--faults-only | --predictions]\n"
     "  <disc root>          the folder (or mounted image) whose root will hold Kolvar.exe\n"
     "  --drive X:           the drive letter the disc will have (default: the root's own)\n"
     "  --windows-table FILE a Windows directory's Kolvar.ext, read first as a reader's\n"
     "                       machine would\n"
     "  --windows-dir DIR    the reader's Windows directory (default: this machine's)\n"
+    "  --faults-only        print the faults and the summary, not the files\n"
+    "  --predictions        print, instead of the report, one line per file and action:\n"
+    "                       what Kolvar does, tab-separated, for programs and tests\n"
     "Prints what Kolvar will do with every file and every fault of the tables.\n"
-    "Exit code: 0 no fault, 1 faults found, 2 usage error. Nothing on the disc is changed.\n";
+    "Exit code: 0 no fault, 1 faults found, 2 a usage error, a disc that cannot be read\n"
+    "or a report that cannot be written. Nothing on the disc is changed.\n";
 
 namespace {
 
@@ -29,6 +34,12 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& options)
     if (arg == "--help" || arg == "-h" || arg == "/?") {
       options.help = true;
       return "";
+    }
+    if (arg == "--faults-only" || arg == "--predictions") {
+      (arg == "--faults-only" ? options.faultsOnly : options.predictions) = true;
+      if (options.faultsOnly && options.predictions)
+        return "--faults-only and --predictions do not go together";
+      continue;
     }
     if (arg == "--drive" || arg == "--windows-table" || arg == "--windows-dir") {
       if (i + 1 == args.size()) return arg + " needs a value";

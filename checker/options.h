@@ -11,6 +11,8 @@ struct Options {
   std::string drive;         // "D:"; empty for the root's own drive
   std::string windowsTable;  // a Windows directory's Kolvar.ext to read first; may be empty
   std::string windowsDir;    // the reader's Windows directory; empty for this machine's
+  bool faultsOnly = false;   // the header, the faults and the summary, without the file lists
+  bool predictions = false;  // one line per file and action instead of the report
   bool help = false;
 };
 

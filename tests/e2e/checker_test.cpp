@@ -1,73 +1,20 @@
 // KolvarCheck.exe under Wine: the console program built beside Kolvar.exe, run on the sample
-// disc with one planted fault of each kind and on the demo disc laid out as a publisher would.
+// disc with one planted fault of each kind and on the demo disc laid out as a publisher would;
+// its report in a pipe and on a console, and its manifest.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/checker_run.h"
 #include "tests/e2e/harness/test_machine.h"
 #include "tests/e2e/harness/win_text.h"
 
 namespace e2e {
 namespace {
-
-std::wstring Environment(const wchar_t* name) {
-  wchar_t value[MAX_PATH * 2] = L"";
-  GetEnvironmentVariableW(name, value, MAX_PATH * 2);
-  return value;
-}
-
-// The checker lies beside Kolvar.exe in the build.
-std::wstring CheckerPath() {
-  std::wstring kolvar = Environment(L"KOLVAR_E2E_KOLVAR");
-  return kolvar.substr(0, kolvar.rfind(L'\\') + 1) + L"KolvarCheck.exe";
-}
-
-// The source tree, seen through Z:.
-std::wstring SourcePath(const std::wstring& relative) {
-  std::wstring path = L"Z:" + Wide(KOLVAR_E2E_SOURCE_DIR) + L"/" + relative;
-  for (auto& c : path)
-    if (c == L'/') c = L'\\';
-  return path;
-}
-
-struct CheckRun {
-  DWORD exitCode = 99;
-  std::string out;
-};
-
-// Runs the checker with the arguments and collects its standard output.
-CheckRun RunChecker(const std::wstring& arguments) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  CheckRun run;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = writeEnd;
-  si.hStdError = writeEnd;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION pi{};
-  std::wstring command = L"\"" + CheckerPath() + L"\" " + arguments;
-  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                      CREATE_NO_WINDOW, nullptr, L"C:\\", &si, &pi);
-  CloseHandle(writeEnd);
-  if (started) {
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
-      run.out.append(buffer, got);
-    WaitForSingleObject(pi.hProcess, 20000);
-    GetExitCodeProcess(pi.hProcess, &run.exitCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  }
-  CloseHandle(readEnd);
-  return run;
-}
 
 // Every file and folder below folder with its size and last write time.
 std::string Snapshot(const std::wstring& folder) {
@@ -146,6 +93,181 @@ TEST(Checker, DemoDiscChecksClean) {
   EXPECT_EQ(missing.exitCode, 1u) << missing.out;
   EXPECT_NE(missing.out.find("missing-program  D:\\Kolvar.ext line 4"), std::string::npos)
       << missing.out;
+}
+
+// What a file or a pipe gets: UTF-8 behind one byte-order mark, every line ended by CR LF, so
+// that Notepad and every code page's editor read the Hungarian texts and the lines right.
+TEST(Checker, RedirectedReportIsUtf8WithByteOrderMarkAndCrLf) {
+  ResetMachine();
+  const std::wstring disc =
+      L"\"" + SourcePath(L"tests/unit/checker/sample-disc") + L"\" --drive D:";
+  for (const wchar_t* extra : {L"", L" --faults-only"}) {
+    SCOPED_TRACE(Utf8(extra));
+    const CheckRun run = RunChecker(disc + extra);
+    EXPECT_EQ(run.exitCode, 1u) << run.out;
+    ASSERT_EQ(run.out.rfind("\xEF\xBB\xBF", 0), 0u) << "no byte-order mark:\n" << run.out;
+    EXPECT_EQ(run.out.find("\xEF\xBB\xBF", 3), std::string::npos) << "a second mark";
+    for (std::size_t at = run.out.find('\n'); at != std::string::npos;
+         at = run.out.find('\n', at + 1))
+      ASSERT_TRUE(at > 0 && run.out[at - 1] == '\r') << "a line end without CR at " << at;
+    ASSERT_GE(run.out.size(), 2u);
+    EXPECT_EQ(run.out.substr(run.out.size() - 2), "\r\n");
+    EXPECT_NE(run.out.find("(\"Hib\xC3\xA1s param\xC3\xA9ter!\")"), std::string::npos) << run.out;
+  }
+}
+
+// The faults without the files: one line per group with its count, the faults, the summary.
+TEST(Checker, FaultsOnlyGivesGroupCountsFaultsAndTheSummary) {
+  ResetMachine();
+  const std::wstring disc =
+      L"\"" + SourcePath(L"tests/unit/checker/sample-disc") + L"\" --drive D:";
+  const CheckRun full = RunChecker(disc);
+  const CheckRun brief = RunChecker(disc + L" --faults-only");
+  EXPECT_EQ(brief.exitCode, full.exitCode);
+  // Each group of the full report counts its files, and the counts add up to the files
+  // listed; the brief report lists no file.
+  std::size_t groups = 0, counted = 0, listed = 0;
+  for (std::size_t at = 0; at < full.out.size();) {
+    const std::size_t end = std::min(full.out.find("\r\n", at), full.out.size());
+    const std::string line = full.out.substr(at, end - at);
+    at = end + 2;
+    if (line.rfind("  D:\\", 0) == 0) ++listed;
+    if (line.rfind("    ", 0) == 0 && line.size() > 13 &&
+        line.compare(line.size() - 9, 9, " file(s):") == 0) {
+      ++groups;
+      counted += std::stoul(line.substr(4));
+    }
+  }
+  EXPECT_GT(groups, 5u) << full.out;
+  EXPECT_EQ(counted, listed) << full.out;
+  EXPECT_EQ(brief.out.find("\r\n  D:\\DEMO\\GAME.ZIP\r\n"), std::string::npos) << brief.out;
+  EXPECT_NE(brief.out.find("\r\nGroups ("), std::string::npos) << brief.out;
+  EXPECT_NE(brief.out.find("  EXE: installer, started from its folder  1 file(s)\r\n"),
+            std::string::npos)
+      << brief.out;
+  EXPECT_EQ(brief.out.find("\r\nNotes ("), std::string::npos) << brief.out;
+  // The faults are the same lines in both, and both end with the same summary.
+  const auto faults = [](const std::string& out) {
+    const auto at = out.find("\r\nFaults (");
+    return at == std::string::npos ? std::string()
+                                   : out.substr(at, out.find("\r\n\r\n", at + 2) - at);
+  };
+  EXPECT_FALSE(faults(brief.out).empty()) << brief.out;
+  EXPECT_EQ(faults(brief.out), faults(full.out));
+  const auto lastLine = [](const std::string& out) {
+    return out.substr(out.rfind("\r\n", out.size() - 3) + 2);
+  };
+  EXPECT_EQ(lastLine(brief.out), lastLine(full.out));
+  const auto headed = [&](const char* title) {
+    const auto at = full.out.find(std::string("\r\n") + title + " (");
+    return at == std::string::npos
+               ? std::string("0")
+               : full.out.substr(at + 4 + std::strlen(title),
+                                 full.out.find(')', at) - at - 4 - std::strlen(title));
+  };
+  EXPECT_EQ(lastLine(full.out), "Summary: " + headed("Faults") + " fault(s), " + headed("Notes") +
+                                    " note(s); " + std::to_string(listed) + " file(s) in " +
+                                    std::to_string(groups) + " group(s)\r\n")
+      << lastLine(full.out);
+}
+
+// A console gets the report as UTF-16 through WriteConsoleW, in pieces: a report much longer
+// than one piece, with Hungarian names, arrives whole and unchanged on the console's screen.
+TEST(Checker, ConsoleShowsTheWholeReportInItsOwnLetters) {
+  ResetMachine();
+  constexpr int kFiles = 1500;  // about 60,000 characters: several pieces
+  WriteBytes(L"D:\\Kolvar.ext", Table({"TXT {C}"}));
+  PutKolvar(L"D:\\");
+  for (int i = 0; i < kFiles; ++i)
+    WriteBytes(L"D:\\\u00C1RV\u00CDZT\u0170R\u0150\\T\u00DCK\u00D6RF\u00DAR\u00D3G\u00C9P" +
+                   std::to_wstring(10000 + i) + L".TXT",
+               "");
+  // The driver's own console, and a screen buffer tall enough for every line, handed to the
+  // checker as its standard output.
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole()) << GetLastError();
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE screen =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                &inherit, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  ASSERT_NE(screen, INVALID_HANDLE_VALUE) << GetLastError();
+  const SHORT width = 120, height = kFiles + 100;
+  ASSERT_TRUE(SetConsoleScreenBufferSize(screen, COORD{width, height})) << GetLastError();
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = screen;
+  si.hStdError = screen;
+  si.hStdInput = nullptr;
+  PROCESS_INFORMATION pi{};
+  std::wstring command = L"\"" + CheckerPath() + L"\" D:\\";
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, L"C:\\",
+                             &si, &pi))
+      << GetLastError();
+  WaitForSingleObject(pi.hProcess, 60000);
+  DWORD exitCode = 99;
+  GetExitCodeProcess(pi.hProcess, &exitCode);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  std::vector<std::wstring> lines;
+  for (SHORT row = 0; row < height; ++row) {
+    std::wstring line(width, L' ');
+    DWORD got = 0;
+    ReadConsoleOutputCharacterW(screen, line.data(), width, COORD{0, row}, &got);
+    line.resize(line.find_last_not_of(L' ') + 1);
+    lines.push_back(line);
+  }
+  CloseHandle(screen);
+  FreeConsole();
+  EXPECT_EQ(exitCode, 0u);
+  int shown = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::wstring file =
+        L"  D:\\\u00C1RV\u00CDZT\u0170R\u0150\\T\u00DCK\u00D6RF\u00DAR\u00D3G\u00C9P" +
+        std::to_wstring(10000 + i) + L".TXT";
+    shown += std::count(lines.begin(), lines.end(), file) == 1;
+  }
+  EXPECT_EQ(shown, kFiles);
+  std::wstring all;
+  for (const auto& line : lines) all += line + L"\n";
+  EXPECT_NE(all.find(L"    " + std::to_wstring(kFiles) + L" file(s):\n"), std::wstring::npos);
+  // The byte-order mark and CR are for files only.
+  EXPECT_EQ(all.find(L'\uFEFF'), std::wstring::npos);
+  EXPECT_NE(all.find(L"\nSummary: 0 fault(s), 0 note(s); " + std::to_wstring(kFiles) + L" file(s)"),
+            std::wstring::npos)
+      << Utf8(all.substr(all.size() > 400 ? all.size() - 400 : 0));
+}
+
+// The checker's manifest is Kolvar's in what a console program needs: the same supported
+// systems, long paths, no elevation.
+TEST(Checker, ManifestIsLikeKolvars) {
+  const auto manifestOf = [](const std::wstring& exe) {
+    std::string text;
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return text;
+    if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST))
+      if (HGLOBAL loaded = LoadResource(module, found))
+        text.assign(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found));
+    FreeLibrary(module);
+    return text;
+  };
+  const std::string kolvar = manifestOf(Environment(L"KOLVAR_E2E_KOLVAR"));
+  const std::string checker = manifestOf(CheckerPath());
+  ASSERT_FALSE(kolvar.empty());
+  ASSERT_FALSE(checker.empty()) << "KolvarCheck.exe has no manifest";
+  const auto section = [](const std::string& text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    return at == std::string::npos ? std::string() : text.substr(at, text.find(to, at) - at);
+  };
+  const std::string systems = section(kolvar, "<compatibility", "</compatibility>");
+  EXPECT_NE(systems.find("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"), std::string::npos);
+  EXPECT_EQ(section(checker, "<compatibility", "</compatibility>"), systems);
+  for (const char* setting :
+       {"<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true<",
+        "<requestedExecutionLevel level=\"asInvoker\""}) {
+    EXPECT_NE(kolvar.find(setting), std::string::npos) << setting;
+    EXPECT_NE(checker.find(setting), std::string::npos) << setting << "\n" << checker;
+  }
 }
 
 TEST(Checker, UsageErrorsEndWithTwo) {

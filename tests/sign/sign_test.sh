@@ -33,17 +33,49 @@ cp unsigned/*.exe signed/
 "$repo/scripts/sign" --pfx signer.pfx --password-file password.txt --ca ca.pem signed/Kolvar.exe
 KOLVAR_SIGN_PASSWORD='not on any command line' \
   "$repo/scripts/sign" --pfx signer.pfx --ca ca.pem signed/KolvarCheck.exe
-# A wrong password signs nothing and leaves the file as it was.
+# --- every failure: one line saying why, the file as it was, nothing left beside it ---------
+# A second CA, which did not issue the certificate.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 \
+  -subj "/CN=Another CA" 2>/dev/null
 printf 'wrong' >wrong.txt
-cp unsigned/Kolvar.exe wrong.exe
-if "$repo/scripts/sign" --pfx signer.pfx --password-file wrong.txt wrong.exe 2>/dev/null; then
-  fail "signed with a wrong password"
-fi
-cmp -s wrong.exe unsigned/Kolvar.exe || fail "a failed signing changed the file"
-# A password on the command line is refused.
-if "$repo/scripts/sign" --pfx signer.pfx --password secret wrong.exe 2>/dev/null; then
-  fail "took a password from the command line"
-fi
+mkdir failing tmp
+# failing_case NAME EXPECTED-EXIT EXPECTED-MESSAGE SIGN-ARGUMENTS... (run inside failing/)
+failing_case() {
+  local name="$1" code="$2" message="$3"
+  shift 3
+  rm -rf failing/* tmp/*
+  cp unsigned/Kolvar.exe failing/a.exe
+  cp unsigned/KolvarCheck.exe failing/b.exe
+  local status=0
+  (cd failing && TMPDIR="$work/tmp" "$repo/scripts/sign" "$@" >../out.txt 2>../err.txt) ||
+    status=$?
+  ((status == code)) || { cat err.txt; fail "$name: exit $status, not $code"; }
+  [[ "$(cat err.txt)" == "$message" ]] ||
+    fail "$name: the output is not the one line \"$message\" but: $(cat err.txt)"
+  [[ ! -s out.txt ]] || fail "$name: printed $(cat out.txt)"
+  cmp -s failing/a.exe unsigned/Kolvar.exe || fail "$name: a.exe was changed"
+  cmp -s failing/b.exe unsigned/KolvarCheck.exe || fail "$name: b.exe was changed"
+  [[ "$(ls -A failing)" == $'a.exe\nb.exe' ]] || fail "$name: left behind: $(ls -A failing)"
+  [[ -z "$(ls -A tmp)" ]] || fail "$name: left in the temporary folder: $(ls -A tmp)"
+}
+failing_case "a wrong password" 1 "scripts/sign: signing a.exe failed: wrong password for ../signer.pfx" \
+  --pfx ../signer.pfx --password-file ../wrong.txt a.exe b.exe
+KOLVAR_SIGN_PASSWORD=wrong failing_case "a wrong password from the environment" 1 \
+  "scripts/sign: signing a.exe failed: wrong password for ../signer.pfx" --pfx ../signer.pfx a.exe
+# Nothing listens on port 9 of this machine: the server is refused at once.
+failing_case "a time-stamp server that does not answer" 1 \
+  "scripts/sign: signing a.exe failed: the time-stamp server http://127.0.0.1:9/ did not answer" \
+  --pfx ../signer.pfx --password-file ../password.txt --timestamp http://127.0.0.1:9/ a.exe
+# The signed copy is checked before it replaces the file.
+failing_case "a CA that did not issue the certificate" 1 \
+  "scripts/sign: signing a.exe failed: the signature does not verify against ../other.pem" \
+  --pfx ../signer.pfx --password-file ../password.txt --ca ../other.pem a.exe
+# A missing file among them: none is signed, not even those before it.
+failing_case "a missing file" 2 "scripts/sign: no such file: c.exe" \
+  --pfx ../signer.pfx --password-file ../password.txt a.exe c.exe
+failing_case "a password on the command line" 2 \
+  "scripts/sign: a password on the command line is refused; use --password-file or KOLVAR_SIGN_PASSWORD" \
+  --pfx ../signer.pfx --password secret a.exe
 
 for exe in Kolvar.exe KolvarCheck.exe; do
   osslsigncode verify -CAfile ca.pem -in "signed/$exe" >"verify-$exe.txt" 2>&1 ||
@@ -63,10 +95,11 @@ LC_ALL=C grep -qaP "$(utf16 'Doranel for VELK Magazin')" signed/Kolvar.exe ||
   fail "no FileDescription in the signed Kolvar.exe"
 LC_ALL=C grep -qaP "$(utf16 'KolvarCheck.exe')" signed/KolvarCheck.exe ||
   fail "no OriginalFilename in the signed KolvarCheck.exe"
-# Resource types at the top of the tree: 3 icon, 0x0e icon group, 0x10 version record.
+# Resource types at the top of the tree: 3 icon, 0x0e icon group, 0x10 version record,
+# 0x18 manifest.
 for exe in Kolvar.exe KolvarCheck.exe; do
   types="$(x86_64-w64-mingw32-objdump -p "signed/$exe" | grep -E '^[0-9a-f]{3}   Entry: ID: ')"
-  for type in 0x000003 0x00000e 0x000010; do
+  for type in 0x000003 0x00000e 0x000010 0x000018; do
     grep -q "ID: $type," <<<"$types" || fail "resource type $type missing from the signed $exe"
   done
 done

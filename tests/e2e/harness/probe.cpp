@@ -6,6 +6,7 @@
 // Record (UTF-8, CR LF line ends), written in one WriteFile call so a reader never sees half:
 //   cmdline=<GetCommandLineW()>
 //   cwd=<GetCurrentDirectoryW()>
+//   exe=<GetModuleFileNameW(nullptr)>: which copy of the probe the system found and ran
 //   arg=<each argument after the program's name, as CommandLineToArgvW reads the line>
 //   crt=<each argument after the program's name, as the C runtime gave them to the program>
 #include <windows.h>
@@ -41,6 +42,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (log.empty()) return 3;
   std::string record = "cmdline=" + e2e::Utf8(GetCommandLineW()) + "\r\n" +
                        "cwd=" + e2e::Utf8(CurrentDirectory()) + "\r\n";
+  wchar_t image[2048];
+  const DWORD imageLength = GetModuleFileNameW(nullptr, image, 2048);
+  record += "exe=" + e2e::Utf8(std::wstring(image, imageLength < 2048 ? imageLength : 0)) + "\r\n";
   int count = 0;
   if (wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count)) {
     for (int i = 1; i < count; ++i) record += "arg=" + e2e::Utf8(args[i]) + "\r\n";
