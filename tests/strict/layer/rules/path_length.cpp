@@ -53,7 +53,10 @@ void SetLongPathsOn(bool on) {
 }
 
 DWORD PathLengthError(const wchar_t* path, PathUse use) {
-  if (path == nullptr || *path == L'\0' || IsVerbatim(path) || IsDeviceNamespace(path)) return 0;
+  if (path == nullptr || *path == L'\0' || IsDeviceNamespace(path)) return 0;
+  // A \\?\ path goes to the file system as it stands; a process's current directory is
+  // limited whatever its form.
+  if (IsVerbatim(path) && use != PathUse::CurrentDirectory) return 0;
   const std::size_t length = FullPath(path).size();
   switch (use) {
     case PathUse::File:
