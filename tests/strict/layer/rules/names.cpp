@@ -13,9 +13,13 @@
 //   component is a reserved device name is the device ("\\.\CON").
 // The characters that no name may hold are refused in a \\?\ path too: the file system
 // itself refuses them (ERROR_INVALID_NAME, 123); the rest passes through it literally.
+// Device names are left to the system's own conversion of the path: Wine 8 maps them as
+// Windows does (GetFileAttributesW of "C:\x\NUL.TXT" answers FILE_ATTRIBUTE_ARCHIVE, a
+// file opened there is the device), and the "\\.\NUL" form would answer other calls
+// differently. Wine 8 also drops trailing periods and spaces and refuses these characters;
+// the layer holds them all the same, so a Wine that stopped would not go unseen.
 #include "tests/strict/layer/rules/names.h"
 
-#include <cwctype>
 
 #include "tests/strict/layer/paths.h"
 
@@ -33,24 +37,6 @@ std::size_t NamesStart(const std::wstring& path) {
   if (IsVerbatim(path.c_str()) || IsDeviceNamespace(path.c_str())) at = 4;
   if (path.size() >= at + 2 && IsLetter(path[at]) && path[at + 1] == L':') return at + 2;
   return at;
-}
-
-std::wstring Upper(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
-  return text;
-}
-
-// The device a name stands for ("NUL" for "nul.txt"), empty when it is none.
-std::wstring DeviceOf(const std::wstring& component) {
-  std::wstring base = component.substr(0, component.find(L'.'));
-  while (!base.empty() && (base.back() == L' ')) base.pop_back();
-  base = Upper(base);
-  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return base;
-  if (base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
-      base[3] >= L'1' && base[3] <= L'9') {
-    return base;
-  }
-  return {};
 }
 
 bool IsSeparator(wchar_t c) {
@@ -98,10 +84,6 @@ std::wstring NameAsWindowsTakesIt(const wchar_t* path) {
                  component[component.size() - 2] != L'.') {
         component.pop_back();
       }
-    }
-    if (lastComponent && !component.empty()) {
-      const std::wstring device = DeviceOf(component);
-      if (!device.empty()) return L"\\\\.\\" + device;
     }
     out += component;
     if (end == text.size()) break;

@@ -16,9 +16,9 @@ enum class NameUse {
 DWORD NameError(const wchar_t* path, NameUse use);
 
 // The path the system goes to: in a plain path, a component's one trailing period goes, and
-// the last component loses all its trailing periods and spaces; a last component that is a
-// device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension) names the device
-// ("\\.\NUL"). A \\?\ path is taken literally.
+// the last component loses all its trailing periods and spaces. A \\?\ path is taken
+// literally. (A device name, CON, PRN, AUX, NUL, COM1-9 or LPT1-9 with any extension, is left
+// to the system's own conversion, which makes the device of it.)
 std::wstring NameAsWindowsTakesIt(const wchar_t* path);
 
 }  // namespace strict
