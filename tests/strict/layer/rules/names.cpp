@@ -20,7 +20,6 @@
 // the layer holds them all the same, so a Wine that stopped would not go unseen.
 #include "tests/strict/layer/rules/names.h"
 
-
 #include "tests/strict/layer/paths.h"
 
 namespace strict {
