@@ -70,5 +70,21 @@ TEST_F(StrictTest, ADeleteOnCloseFileIsPendingOnceItsHandleCloses) {
   EXPECT_EQ(OpenError(path, CREATE_NEW), 0u) << "gone with its last handle";
 }
 
+// DeleteFileW of a file another program holds open (with FILE_SHARE_DELETE) succeeds and
+// leaves the file pending deletion until that program closes it.
+TEST_F(StrictTest, AFileDeletedWhileHeldIsPendingUntilItCloses) {
+  const std::wstring path = folder_ + L"\\HELD.BIN";
+  ASSERT_TRUE(MakeFile(path));
+  HANDLE held = RealCreateFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ErrorOf(DeleteFileW(path.c_str())), 0u);
+  EXPECT_TRUE(Listed(folder_, L"HELD.BIN"));
+  EXPECT_EQ(OpenError(path, CREATE_NEW), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(OpenError(path, OPEN_EXISTING), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  CloseHandle(held);
+  EXPECT_FALSE(Exists(path));
+  EXPECT_EQ(OpenError(path, CREATE_NEW), 0u) << "gone with its last handle";
+}
+
 }  // namespace
 }  // namespace strict_test

@@ -83,7 +83,11 @@ BOOL WINAPI StrictDeleteFileW(LPCWSTR name) {
   if (const DWORD error = RefusedChangeError(key, Change::Delete)) {
     return Fail(Note(L"DeleteFileW", error, L"refused change", path), FALSE);
   }
-  return DeleteFileW(path.c_str());
+  const BOOL deleted = DeleteFileW(path.c_str());
+  const DWORD error = GetLastError();
+  if (deleted) NoteDeleted(key);
+  SetLastError(error);
+  return deleted;
 }
 
 DWORD WINAPI StrictGetFileAttributesW(LPCWSTR name) {

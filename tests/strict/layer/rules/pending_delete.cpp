@@ -18,15 +18,29 @@
 //   and GetFileAttributesW still see it ("Closing and Deleting Files": "If a file cannot be
 //   deleted, its name cannot be reused",
 //   https://learn.microsoft.com/windows/win32/fileio/closing-and-deleting-files ).
-// Wine instead opens such a name, and CREATE_NEW answers ERROR_FILE_EXISTS.
+// Wine instead opens such a name, and CREATE_NEW answers ERROR_FILE_EXISTS. Wine keeps the
+// name of a file deleted while another handle holds it, as Windows does (measured), so the
+// layer takes a name still there after DeleteFileW as pending deletion.
 #include "tests/strict/layer/rules/pending_delete.h"
 
+#include "tests/strict/layer/paths.h"
 #include "tests/strict/layer/table.h"
 
 namespace strict {
 
 DWORD PendingDeleteError(const std::wstring& key) {
-  return !key.empty() && IsPendingDelete(key) ? ERROR_ACCESS_DENIED : 0;
+  if (key.empty() || !IsPendingDelete(key)) return 0;
+  // Its last handle has closed (in whichever program): the file went with it.
+  if (GetFileAttributesW(VerbatimOf(key).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    DropPendingName(key);
+    return 0;
+  }
+  return ERROR_ACCESS_DENIED;
+}
+
+void NoteDeleted(const std::wstring& key) {
+  // Still there by name: another handle has it open, and it goes when that one closes.
+  if (GetFileAttributesW(VerbatimOf(key).c_str()) != INVALID_FILE_ATTRIBUTES) AddPendingName(key);
 }
 
 void NoteDispositionSet(HANDLE file, bool deleteIt) {
