@@ -27,25 +27,38 @@ std::wstring DriveVariable(wchar_t drive) {
   return std::wstring{L'=', drive, L':'};
 }
 
+// The world lays out and looks at files as a test's own hands, past what the system under
+// test may take: a path of MAX_PATH - 12 characters or more goes in the \\?\ form, which
+// Windows (and the strict layer these tests run under) takes at any length.
+std::wstring Wide(const std::string& path) {
+  std::wstring wide = Widen(path);
+  if (wide.size() < MAX_PATH - 12 || wide.size() < 3 || wide[1] != L':') return wide;
+  return L"\\\\?\\" + wide;
+}
+
+std::wstring Wide(const std::wstring& wide) {
+  return Wide(Narrow(wide));
+}
+
 // Removes a folder and everything in it, attributes notwithstanding.
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  HANDLE search = FindFirstFileW(Wide(folder + L"\\*").c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       const std::wstring name = found.cFileName;
       if (name == L"." || name == L"..") continue;
       const std::wstring path = folder + L"\\" + name;
-      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         RemoveTree(path);
       } else {
-        DeleteFileW(path.c_str());
+        DeleteFileW(Wide(path).c_str());
       }
     } while (FindNextFileW(search, &found));
     FindClose(search);
   }
-  RemoveDirectoryW(folder.c_str());
+  RemoveDirectoryW(Wide(folder).c_str());
 }
 
 std::wstring UniqueName() {
@@ -99,7 +112,7 @@ class Win32World : public ContractWorld {
 
   void makeFile(const std::string& path, const std::string& bytes, bool hidden,
                 bool system) override {
-    const std::wstring wide = Widen(path);
+    const std::wstring wide = Wide(path);
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
@@ -113,25 +126,25 @@ class Win32World : public ContractWorld {
   }
 
   void makeFolder(const std::string& path) override {
-    CreateDirectoryW(Widen(path).c_str(), nullptr);
+    CreateDirectoryW(Wide(path).c_str(), nullptr);
   }
 
   void makeReadOnly(const std::string& path) override {
-    const std::wstring wide = Widen(path);
+    const std::wstring wide = Wide(path);
     SetFileAttributesW(wide.c_str(), GetFileAttributesW(wide.c_str()) | FILE_ATTRIBUTE_READONLY);
   }
 
   bool exists(const std::string& path) override {
-    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
 
   bool isFolder(const std::string& path) override {
-    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
 
   std::string content(const std::string& path) override {
-    HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
     std::string bytes;

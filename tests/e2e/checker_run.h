@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/harness/win_text.h"
+#include "tests/strict/start/strict_start.h"
 
 namespace e2e {
 
@@ -50,9 +51,12 @@ inline CheckRun RunChecker(const std::wstring& arguments) {
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION pi{};
   std::wstring command = L"\"" + CheckerPath() + L"\" " + arguments;
-  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                      CREATE_NO_WINDOW, nullptr, L"C:\\", &si, &pi);
+  // Under the strict layer, as Kolvar.exe is started.
+  std::wstring why;
+  const bool started = strict::StartUnderLayer(nullptr, command.data(), TRUE, CREATE_NO_WINDOW,
+                                               nullptr, L"C:\\", &si, &pi, &why);
   CloseHandle(writeEnd);
+  if (!started) run.out = "not started: " + Utf8(why);
   if (started) {
     char buffer[4096];
     DWORD got = 0;

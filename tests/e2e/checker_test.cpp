@@ -12,6 +12,7 @@
 #include "tests/e2e/checker_run.h"
 #include "tests/e2e/harness/test_machine.h"
 #include "tests/e2e/harness/win_text.h"
+#include "tests/strict/start/strict_start.h"
 
 namespace e2e {
 namespace {
@@ -201,9 +202,10 @@ TEST(Checker, ConsoleShowsTheWholeReportInItsOwnLetters) {
   si.hStdInput = nullptr;
   PROCESS_INFORMATION pi{};
   std::wstring command = L"\"" + CheckerPath() + L"\" D:\\";
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, L"C:\\",
-                             &si, &pi))
-      << GetLastError();
+  std::wstring why;
+  ASSERT_TRUE(
+      strict::StartUnderLayer(nullptr, command.data(), TRUE, 0, nullptr, L"C:\\", &si, &pi, &why))
+      << Utf8(why);
   WaitForSingleObject(pi.hProcess, 60000);
   DWORD exitCode = 99;
   GetExitCodeProcess(pi.hProcess, &exitCode);

@@ -128,8 +128,11 @@ export WINEPREFIX="$state/prefix" WINEDEBUG=-all DISPLAY="$(cat "$state/display"
 wine=/usr/lib/wine/wine64
 [[ -x "$wine" ]] || wine="$(command -v wine64 || command -v wine)"
 winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
+# Started under the strict layer, as the end-to-end tests start them.
+export KOLVAR_STRICT_LAYER="$(winpath "$winbuild/kolvar_strict.dll")"
+run="$(winpath "$winbuild/strict_run.exe")"
 
-timeout 60 "$wine" "$(winpath "$work/signed/KolvarCheck.exe")" --help >help.txt 2>/dev/null ||
+timeout 60 "$wine" "$run" "$(winpath "$work/signed/KolvarCheck.exe")" --help >help.txt 2>/dev/null ||
   fail "the signed KolvarCheck.exe did not run"
 grep -q "Usage: KolvarCheck.exe" help.txt || fail "the signed KolvarCheck.exe printed no usage"
 
@@ -139,6 +142,6 @@ mkdir disc
 cp signed/Kolvar.exe disc/
 printf 'TXT Z:\\bin\\true\r\n' >disc/Kolvar.ext
 printf 'text\r\n' >disc/A.TXT
-timeout 60 "$wine" "$(winpath "$work/disc/Kolvar.exe")" "$(winpath "$work/disc/A.TXT")" ||
+timeout 60 "$wine" "$run" "$(winpath "$work/disc/Kolvar.exe")" "$(winpath "$work/disc/A.TXT")" ||
   fail "the signed Kolvar.exe did not start its document's program (exit $?)"
 echo "signed, verified, resources kept, tampering detected, both start under Wine"
