@@ -396,6 +396,21 @@ TEST_F(OsContract, DeepFoldersByFullPathNeverAsCurrentDirectory) {
   }
   EXPECT_TRUE(os.pathExists(file));
   EXPECT_EQ(os.fileLength(file), 4);
+  // Found by the search as it is opened, by its name and by wildcards.
+  for (const std::string& pattern : {file, deep + "\\a.tmp", deep + "\\*.TMP", deep + "\\?.*"}) {
+    EXPECT_EQ(os.firstMatch(pattern), "A.TMP") << pattern.substr(deep.size());
+  }
+  EXPECT_EQ(os.firstMatch(deep + "\\*.ZIP"), "");
+  // A copy's new file takes its name there, and replaces a file there when told to.
+  for (const bool replace : {false, true}) {
+    auto made = os.createNew(deep + "\\~kv12345.tmp");
+    made->write(replace ? "second" : "first", replace ? 6 : 5);
+    made->finish();
+    EXPECT_EQ(made->place(deep + "\\C.BIN", replace), NewFile::Placing::Placed);
+    made->close();
+  }
+  EXPECT_EQ(world->content(deep + "\\C.BIN"), "second");
+  EXPECT_FALSE(os.pathExists(deep + "\\~kv12345.tmp"));
   os.writeNewTextLine(deep + "\\B.LOG", deep);
   EXPECT_EQ(os.readTextLine(deep + "\\B.LOG"), deep);
   os.replaceFile(deep + "\\B.LOG", file);

@@ -169,6 +169,26 @@ TEST(Win32Files, AHeldTargetIsNeitherReplacedNorWaitedForLong) {
   }
 }
 
+// A name whose file is pending deletion (another launcher's marked temporary file, still open
+// there) is a name that is taken: Windows answers every open of it with "access denied" while
+// the folder still lists it, and a new file or record line is never made there.
+TEST(Win32Files, ANamePendingDeletionIsTaken) {
+  std::unique_ptr<ContractWorld> world = MakeContractWorld();
+  const std::string root = world->root();
+  const std::string name = root + "\\~kv12345.tmp";
+  world->makeFile(name, "theirs");
+  HANDLE theirs = CreateFileW(win32::Widen(name).c_str(), GENERIC_READ | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(theirs, INVALID_HANDLE_VALUE) << GetLastError();
+  FILE_DISPOSITION_INFO deleteIt{TRUE};
+  ASSERT_TRUE(SetFileInformationByHandle(theirs, FileDispositionInfo, &deleteIt, sizeof deleteIt));
+  EXPECT_EQ(ErrorOf([&] { world->os().createNew(name); }), err::PathFileAccess);
+  EXPECT_EQ(ErrorOf([&] { world->os().writeNewTextLine(name, "C:\\X"); }), err::PathFileAccess);
+  CloseHandle(theirs);
+  EXPECT_FALSE(world->exists(name)) << world->dump();
+}
+
 TEST(Win32Files, CreateNewDoesNotFollowALink) {
   std::unique_ptr<ContractWorld> world = MakeContractWorld();
   const std::string root = world->root();
