@@ -169,7 +169,7 @@ class Win32World : public ContractWorld {
   void dumpFolder(const std::wstring& folder, std::ostringstream& out) {
     out << Narrow(folder) << "\\\n";
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    HANDLE search = FindFirstFileW(Wide(folder + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
       const std::wstring name = found.cFileName;
