@@ -35,11 +35,31 @@ bool OpenQuote(const std::string& text, std::size_t at) {
 
 }  // namespace
 
-bool IsBatchName(const std::string& name) {
+namespace {
+
+// name in lower case without the dots and spaces that end it: Windows opens "X.BAT." and
+// "X.BAT " as X.BAT.
+std::string OpenedName(const std::string& name) {
   std::string lower = LowerAscii(name);
-  // Windows opens "X.BAT." and "X.BAT " as X.BAT.
   while (!lower.empty() && (lower.back() == '.' || lower.back() == ' ')) lower.pop_back();
+  return lower;
+}
+
+}  // namespace
+
+bool IsBatchName(const std::string& name) {
+  const std::string lower = OpenedName(name);
   return EndsWith(lower, ".bat") || EndsWith(lower, ".cmd");
+}
+
+bool IsCmdName(const std::string& name) {
+  const std::string lower = OpenedName(name);
+  const std::string file = lower.substr(lower.find_last_of("\\/:") + 1);  // npos + 1: all of it
+  return file == "cmd" || file == "cmd.exe";
+}
+
+bool RunsInCmd(const std::string& name) {
+  return IsBatchName(name) || IsCmdName(name);
 }
 
 bool IsBatchCommand(const std::string& command) {
@@ -48,14 +68,14 @@ bool IsBatchCommand(const std::string& command) {
   const std::size_t start = head.find_first_not_of(" \t");
   if (start == std::string::npos) return false;
   const std::string line = head.substr(start);
-  if (line[0] == '"') return IsBatchName(line.substr(1, line.find('"', 1) - 1));
+  if (line[0] == '"') return RunsInCmd(line.substr(1, line.find('"', 1) - 1));
   for (std::size_t end = 1; end <= line.size(); ++end) {
     if (end < line.size() && !IsBlank(line[end])) continue;
     if (IsBlank(line[end - 1])) continue;
     const std::string piece = line.substr(0, end);
     // A quote or a colon after the drive's is in no file's name, nor in any longer piece.
     if (piece.find('"') != std::string::npos || piece.find(':', 2) != std::string::npos) break;
-    if (IsBatchName(piece)) return true;
+    if (RunsInCmd(piece)) return true;
   }
   return false;
 }

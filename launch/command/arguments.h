@@ -12,10 +12,20 @@ namespace kolvar {
 // and spaces that Windows drops from the end of a name.
 bool IsBatchName(const std::string& name);
 
-// True when the program of the command may be a batch file. The command is read up to its first
-// "[path]" (any case). A quoted program is the text up to the closing quote. An unquoted one is
-// read as CreateProcess reads it, piece by piece up to each blank, so every such piece counts
-// that could name a file (none that holds a quote or a second colon).
+// True when name names cmd.exe itself: its file name (after the last "\", "/" or ":") is "cmd"
+// or "cmd.exe" in any case, after the dots and spaces that Windows drops; with or without a
+// folder ("cmd" is found by the search, ".exe" added).
+bool IsCmdName(const std::string& name);
+
+// True when the program named runs in cmd.exe, which reads its command line by its own rules:
+// a batch file, or cmd.exe named directly ("%windir%\system32\cmd.exe /c ...").
+bool RunsInCmd(const std::string& name);
+
+// True when the program of the command may run in cmd.exe (RunsInCmd): the command is a "batch
+// command", and every argument put into it follows the batch rules. The command is read up to
+// its first "[path]" (any case). A quoted program is the text up to the closing quote. An
+// unquoted one is read as CreateProcess reads it, piece by piece up to each blank, so every such
+// piece counts that could name a file (none that holds a quote or a second colon).
 bool IsBatchCommand(const std::string& command);
 
 // False when cmd.exe cannot be given text safely inside double quotes: "%" is expanded there,

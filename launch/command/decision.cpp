@@ -1,7 +1,9 @@
 #include "launch/command/decision.h"
 
+#include "launch/command/ansi_reading.h"
 #include "launch/command/arguments.h"
 #include "launch/command/command_template.h"
+#include "launch/context.h"
 #include "launch/text.h"
 
 namespace kolvar {
@@ -19,8 +21,23 @@ std::string DirectCommand(const std::string& progPart, const std::string& cmdLin
   return Trim(progPart + " " + DiscArgument(progPart, cmdLine, RunsBatch(progPart, cmdLine)));
 }
 
+std::size_t CmdLineLength(const std::string& line, const std::string& windowsDirectory) {
+  std::string windows = windowsDirectory;
+  while (!windows.empty() && windows.back() == '\\') windows.pop_back();
+  return Utf16Length(windows + "\\system32\\cmd.exe /s/c \"" + line + "\"");
+}
+
+bool CmdRefusesLine(const std::string& line) {
+  return line.find('!') != std::string::npos || CmdLineLength(line, Launch().WinDir) > kMaxCmdLine;
+}
+
 bool RefusedForBatch(const std::string& progPart, const std::string& cmdLine) {
-  return RunsBatch(progPart, cmdLine) && !CanPassToBatch(cmdLine);
+  return RunsBatch(progPart, cmdLine) &&
+         (!CanPassToBatch(cmdLine) || CmdRefusesLine(DirectCommand(progPart, cmdLine)));
+}
+
+bool RefusedDirectStart(const std::string& progPart, const std::string& cmdLine) {
+  return RefusedForBatch(progPart, cmdLine) || ReadOtherwiseInAnsi(cmdLine);
 }
 
 WindowOffer OfferFor(const std::string& flags) {
