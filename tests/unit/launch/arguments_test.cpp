@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "launch/command/decision.h"
+
 #include <string>
 
 #include "tests/unit/launch_fixture.h"
@@ -75,6 +77,15 @@ TEST(BatchProgram, IsKnownByTheExtensionOfWhatCreateProcessMayRun) {
       {"D:\\UNZIP.EXE \"a.bat", false},
       {"D:\\x.batch", false},
       {"", false},
+      // cmd.exe named directly reads the rest of the line as batch files are read.
+      {"C:\\WINDOWS\\system32\\cmd.exe /c D:\\UNPACK.BAT", true},
+      {"C:\\WINDOWS\\SYSTEM32\\CMD /C copy", true},  // ".exe" is added
+      {"cmd /c dir", true},                          // found by the search
+      {"\"C:\\MY WIN\\system32\\Cmd.Exe\" /c x", true},
+      {"D:\\TOOLS\\cmd.exe. /k", true},  // Windows drops the dot
+      {"D:\\MYCMD.EXE /c x", false},
+      {"D:\\CMD\\X.EXE /c x", false},
+      {"D:\\cmd.com /c x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsBatchCommand(c.command), c.batch) << c.command;
 }
@@ -112,6 +123,31 @@ TEST(BatchProgram, IsReadOnlyUpToThePlaceholder) {
   // The window's set-up and the start read the same program, before and after the folder.
   EXPECT_TRUE(IsBatchCommand("D:\\x.bat[path] D:\\A.ZIP [path] "));
   EXPECT_FALSE(IsBatchCommand("D:\\x.exe [PATH] y.bat"));
+}
+
+}  // namespace
+}  // namespace kolvar::test
+
+namespace kolvar::test {
+namespace {
+
+// cmd.exe counts its whole command line: its own path, the switch, the quoted command.
+TEST(CmdLineLength, CountsTheLineCmdReceivesInUtf16Units) {
+  struct Case {
+    const char* line;
+    const char* windowsDirectory;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      // C:\WINDOWS\system32\cmd.exe /s/c "D:\X.BAT"
+      {"D:\\X.BAT", "C:\\WINDOWS", 43},
+      {"D:\\X.BAT", "C:\\WINDOWS\\", 43},
+      {"D:\\X.BAT", "C:\\WINNT", 41},
+      {"D:\\\xC5\x91.BAT", "C:\\WINDOWS", 43},          // a Hungarian letter: one unit
+      {"D:\\\xF0\x9F\x98\x80.BAT", "C:\\WINDOWS", 44},  // outside the basic plane: two
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CmdLineLength(c.line, c.windowsDirectory), c.length) << c.line;
 }
 
 }  // namespace
