@@ -63,11 +63,21 @@ bool RunsInCmd(const std::string& name) {
 }
 
 bool IsBatchCommand(const std::string& command) {
-  // No folder put in place of the placeholder can make the program a batch file.
+  // No folder put in place of the placeholder after the program can make it a batch file. One
+  // put inside the program's quoted name becomes part of the name (D:\START[path]\RUN.CMD in
+  // quotes), and the name that runs is known only then: counted, to be safe.
   const std::string head = command.substr(0, LowerAscii(command).find("[path]"));
   const std::size_t start = head.find_first_not_of(" \t");
+  if (head.size() < command.size() && start != std::string::npos && head[start] == '"' &&
+      head.find('"', start + 1) == std::string::npos)
+    return true;
+  return IsBatchLine(head);
+}
+
+bool IsBatchLine(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(" \t");
   if (start == std::string::npos) return false;
-  const std::string line = head.substr(start);
+  const std::string line = text.substr(start);
   if (line[0] == '"') return RunsInCmd(line.substr(1, line.find('"', 1) - 1));
   for (std::size_t end = 1; end <= line.size(); ++end) {
     if (end < line.size() && !IsBlank(line[end])) continue;

@@ -23,10 +23,14 @@ bool RunsInCmd(const std::string& name);
 
 // True when the program of the command may run in cmd.exe (RunsInCmd): the command is a "batch
 // command", and every argument put into it follows the batch rules. The command is read up to
-// its first "[path]" (any case). A quoted program is the text up to the closing quote. An
+// its first "[path]" (any case); one that stands inside the program's quoted name counts as a
+// batch command. A quoted program is the text up to the closing quote. An
 // unquoted one is read as CreateProcess reads it, piece by piece up to each blank, so every such
 // piece counts that could name a file (none that holds a quote or a second colon).
 bool IsBatchCommand(const std::string& command);
+
+// IsBatchCommand for a line started as it stands, where no "[path]" is put in: read whole.
+bool IsBatchLine(const std::string& line);
 
 // False when cmd.exe cannot be given text safely inside double quotes: "%" is expanded there,
 // "!" is expanded by a batch file that turns on delayed expansion, a quote cannot be escaped,

@@ -10,9 +10,10 @@ namespace kolvar {
 
 namespace {
 
-// Without a program part the disc file is the program.
+// Without a program part the disc file is the program. Nothing is put in for a "[path]" here,
+// so the line is read whole.
 bool RunsBatch(const std::string& progPart, const std::string& cmdLine) {
-  return IsBatchCommand(Trim(progPart + " " + cmdLine));
+  return IsBatchLine(Trim(progPart + " " + cmdLine));
 }
 
 }  // namespace

@@ -123,6 +123,13 @@ TEST(BatchProgram, IsReadOnlyUpToThePlaceholder) {
   // The window's set-up and the start read the same program, before and after the folder.
   EXPECT_TRUE(IsBatchCommand("D:\\x.bat[path] D:\\A.ZIP [path] "));
   EXPECT_FALSE(IsBatchCommand("D:\\x.exe [PATH] y.bat"));
+  EXPECT_FALSE(IsBatchCommand("D:\\x.exe \"[path]\" y.bat"));
+  // Inside the program's quoted name the folder becomes part of the name: counted.
+  EXPECT_TRUE(IsBatchCommand("\"D:\\START[path]\\view.cmd\" /p"));
+  EXPECT_TRUE(IsBatchCommand("\"D:\\START[path]\\view.exe\" /p"));
+  // A direct start puts nothing in: the line is read whole, placeholder and all.
+  EXPECT_TRUE(IsBatchLine("\"D:\\[path])\\view.cmd\" D:\\A.TXT"));
+  EXPECT_TRUE(RefusedForBatch("\"D:\\[path])\\view.cmd\"", "D:\\100%\\A.TXT"));
 }
 
 }  // namespace
