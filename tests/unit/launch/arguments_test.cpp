@@ -128,8 +128,8 @@ TEST(BatchProgram, IsReadOnlyUpToThePlaceholder) {
   EXPECT_TRUE(IsBatchCommand("\"D:\\START[path]\\view.cmd\" /p"));
   EXPECT_TRUE(IsBatchCommand("\"D:\\START[path]\\view.exe\" /p"));
   // A direct start puts nothing in: the line is read whole, placeholder and all.
-  EXPECT_TRUE(IsBatchLine("\"D:\\[path])\\view.cmd\" D:\\A.TXT"));
-  EXPECT_TRUE(RefusedForBatch("\"D:\\[path])\\view.cmd\"", "D:\\100%\\A.TXT"));
+  EXPECT_TRUE(IsBatchLine("D:\\[path]\\view.cmd D:\\A.TXT"));
+  EXPECT_TRUE(RefusedForBatch("D:\\[path]\\view.cmd", "D:\\100%\\A.TXT"));
 }
 
 }  // namespace
