@@ -51,6 +51,7 @@ void FrmStart::btnStart_Click() {
     }
     command = PutArgument(command, at, placeholder.size(), folder, batch);
   }
+  command = GuardedForCmd(command);
   // Refused before the folder is made: nothing is left behind.
   if (batch && CmdRefusesLine(command)) RefuseStart();
   if (at != std::string::npos) {

@@ -120,6 +120,36 @@ std::string PutArgument(const std::string& command, std::size_t at, std::size_t 
   return command.substr(0, at) + " " + argument + " " + command.substr(at + length);
 }
 
+std::string GuardedForCmd(const std::string& line) {
+  // The program as CreateProcess takes the first token.
+  std::size_t i = 0;
+  std::string program;
+  if (!line.empty() && line[0] == '"') {
+    const std::size_t close = line.find('"', 1);
+    program = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    i = close == std::string::npos ? line.size() : close + 1;
+  } else {
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    program = line.substr(0, i);
+  }
+  if (!IsCmdName(program)) return line;
+  // Its switches, glued (/d/c) or apart (/d /c), up to /c or /k. With /S the quotes are
+  // always taken away, so the command needs the same pair.
+  for (;;) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i + 1 >= line.size() || line[i] != '/') return line;
+    const char letter = LowerAscii(line.substr(i + 1, 1))[0];
+    i += 2;
+    if (letter == 'c' || letter == 'k') break;
+    while (i < line.size() && !IsBlank(line[i]) && line[i] != '/' && line[i] != '"') ++i;
+  }
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  // Two quotes first: the author's own pair for cmd.exe to take away ("/c ""x" y"").
+  if (i >= line.size() || line[i] != '"' || (i + 1 < line.size() && line[i + 1] == '"'))
+    return line;
+  return line.substr(0, i) + "\"" + line.substr(i) + "\"";
+}
+
 std::string DiscArgument(const std::string& prog, const std::string& cmdLine, bool batch) {
   if (!batch || !CanPassToBatch(cmdLine) || OpenQuote(prog, prog.size())) return cmdLine;
   return AsArgument(cmdLine, true);

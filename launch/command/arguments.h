@@ -51,6 +51,15 @@ std::string AsArgument(const std::string& text, bool batch);
 std::string PutArgument(const std::string& command, std::size_t at, std::size_t length,
                         const std::string& value, bool batch);
 
+// The line as it goes to cmd.exe named directly, so that cmd.exe runs the command after its /c
+// or /k switch as written. Where that command begins with one double quote (not two: the
+// author's own pair for cmd.exe, /c ""x" y"), cmd.exe takes away that quote and the last quote of
+// the line (always with /S, otherwise outside one narrow case), which would split what the quotes
+// held: /c "D:\R&D\RUN.BAT" ran D:\R and D\RUN.BAT. The command then goes into one more pair
+// of quotes, for cmd.exe to take away: /c ""D:\R&D\RUN.BAT"". Any other line, and a line of any
+// other program, as it is.
+std::string GuardedForCmd(const std::string& line);
+
 // The disc file's path (the launcher's argument, already command-line text) as it goes after
 // prog: for a batch file in double quotes where cmd.exe would read it, otherwise as it is (also
 // where prog leaves a quote open).

@@ -19,7 +19,8 @@ bool RunsBatch(const std::string& progPart, const std::string& cmdLine) {
 }  // namespace
 
 std::string DirectCommand(const std::string& progPart, const std::string& cmdLine) {
-  return Trim(progPart + " " + DiscArgument(progPart, cmdLine, RunsBatch(progPart, cmdLine)));
+  return GuardedForCmd(
+      Trim(progPart + " " + DiscArgument(progPart, cmdLine, RunsBatch(progPart, cmdLine))));
 }
 
 std::size_t CmdLineLength(const std::string& line, const std::string& windowsDirectory) {

@@ -10,7 +10,7 @@ namespace kolvar {
 
 // The command started at once on the file for a template without letters: the disc file goes
 // in quotes where it is a batch file's argument (or the batch file itself) that cmd.exe would
-// read.
+// read, and a line of cmd.exe named directly is guarded for its /c switch (GuardedForCmd).
 std::string DirectCommand(const std::string& progPart, const std::string& cmdLine);
 
 // The longest command line cmd.exe takes, in characters: its whole command line, its own path

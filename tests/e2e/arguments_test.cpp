@@ -53,6 +53,9 @@ TEST_F(Arguments, FolderAndDiscFileReachTheProgramWholeOrAreRefusedForABatchFile
       {"a batch file", "ZIP %cd%:\\TOOLS\\UNPACK.BAT {PT}", true},
       {"cmd.exe named directly", "ZIP %windir%\\system32\\cmd.exe /c %cd%:\\TOOLS\\UNPACK.BAT {PT}",
        true},
+      // cmd.exe takes away the first quote after /c and the last quote of the line.
+      {"cmd.exe with a quoted batch file",
+       "ZIP %windir%\\system32\\cmd.exe /c \"%cd%:\\TOOLS\\UNPACK.BAT\" {PT}", true},
   };
   for (const Way& way : ways) {
     const bool batch = way.cmd;
@@ -106,6 +109,21 @@ TEST_F(Arguments, FolderAndDiscFileReachTheProgramWholeOrAreRefusedForABatchFile
       EXPECT_EQ(Utf8(runs[0].currentDir), Utf8(discFolder));
     }
   }
+}
+
+// A disc's own batch file run through cmd.exe named in the table: the path Kolvar quotes right
+// after /c reaches cmd.exe whole, although cmd.exe takes away the first and the last quote.
+TEST_F(Arguments, CmdExeRunsTheDiscsBatchFileWhole) {
+  PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
+  WriteBytes(L"D:\\R&D\\RUN.BAT", "@D:\\TOOLS\\UNZIP.EXE \"%~f0\"\r\n");
+  WriteBytes(L"D:\\Kolvar.ext", Table({"BAT %windir%\\system32\\cmd.exe /c"}));
+  WatchProbe(L"CMD.EXE");
+  KolvarProcess run(kolvar_, L" D:\\R&D\\RUN.BAT", kLauncherCurrentDir);
+  ASSERT_TRUE(run.started()) << "CreateProcess failed: " << run.startError();
+  ExpectEndWithoutBox(run, kExitDone);
+  auto runs = ProbeRuns();
+  ASSERT_EQ(runs.size(), 1u) << "the batch file did not run";
+  EXPECT_EQ(Utf8All(runs[0].args), std::vector<std::string>{"D:\\R&D\\RUN.BAT"});
 }
 
 // cmd.exe runs nothing longer than 8,191 characters, its whole command line counted (Windows

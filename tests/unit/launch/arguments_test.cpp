@@ -138,6 +138,31 @@ TEST(BatchProgram, IsReadOnlyUpToThePlaceholder) {
 namespace kolvar::test {
 namespace {
 
+// cmd.exe takes away the first quote after /c and the last of the line: one more pair for it.
+TEST(GuardedForCmd, GivesCmdAPairToTakeAwayWhereTheCommandBeginsWithAQuote) {
+  struct Case {
+    const char* line;
+    const char* guarded;
+  };
+  const Case cases[] = {
+      {"C:\\W\\system32\\cmd.exe /k \"D:\\R&D\\RUN.BAT\"",
+       "C:\\W\\system32\\cmd.exe /k \"\"D:\\R&D\\RUN.BAT\"\""},
+      {"cmd /c \"D:\\X.BAT\"  \"E:\\My Games\\\\\"  -o",
+       "cmd /c \"\"D:\\X.BAT\"  \"E:\\My Games\\\\\"  -o\""},
+      {"\"C:\\MY WIN\\CMD.EXE\" /D/C\"D:\\X.BAT\"",
+       "\"C:\\MY WIN\\CMD.EXE\" /D/C\"\"D:\\X.BAT\"\""},
+      {"cmd /s /v:off /c \"D:\\X.BAT\" a", "cmd /s /v:off /c \"\"D:\\X.BAT\" a\""},
+      // Nothing for cmd.exe to take away: as it is.
+      {"cmd /c D:\\X.BAT \"E:\\R&D\"", "cmd /c D:\\X.BAT \"E:\\R&D\""},
+      {"cmd /c \"\"D:\\X.BAT\" a\"", "cmd /c \"\"D:\\X.BAT\" a\""},  // the author's own pair
+      {"cmd \"D:\\X.BAT\"", "cmd \"D:\\X.BAT\""},                    // no /c: no command
+      {"cmd /c", "cmd /c"},
+      {"D:\\UNZIP.EXE /c \"E:\\R&D\"", "D:\\UNZIP.EXE /c \"E:\\R&D\""},  // not cmd.exe
+      {"D:\\X.BAT /c \"E:\\R&D\"", "D:\\X.BAT /c \"E:\\R&D\""},          // a batch file's /c
+  };
+  for (const Case& c : cases) EXPECT_EQ(GuardedForCmd(c.line), c.guarded) << c.line;
+}
+
 // cmd.exe counts its whole command line: its own path, the switch, the quoted command.
 TEST(CmdLineLength, CountsTheLineCmdReceivesInUtf16Units) {
   struct Case {

@@ -283,6 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
                           "exit 0",
                           "C:\\WINDOWS\\SYSTEM32\\CMD /C D:\\VIEW.BAT "
                           "\"D:\\R&D\\A.TXT\" @ D:\\"},
+        // cmd.exe would take away the quotes right after /k: one more pair.
+        BatchDiscFileCase{"CmdRunsTheDiscFileItself", "BAT %windir%\\system32\\cmd.exe /k\r\n",
+                          "D:\\R&D\\RUN.BAT", "exit 0",
+                          "C:\\WINDOWS\\system32\\cmd.exe /k \"\"D:\\R&D\\RUN.BAT\"\" @ D:\\"},
         BatchDiscFileCase{"CmdNamedDirectlyPercent", kCmdView, "D:\\100%PATH%\\A.TXT", "exit 1",
                           kRefused},
         // Delayed expansion would take the "^" away: a "!" anywhere is refused.
@@ -296,8 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
         BatchDiscFileCase{"LineLongerThanCmdTakes", kView, FileForCmdLineOf(8192), "exit 1",
                           kRefused},
         // The code page's best fit would make these a quote, a backslash, a space.
-        BatchDiscFileCase{"FullWidthQuote", kProgramView, "D:\\A\xEF\xBC\x82" "B\\A.TXT", "exit 1",
-                          kRefused},
+        BatchDiscFileCase{"FullWidthQuote", kProgramView,
+                          "D:\\A\xEF\xBC\x82"
+                          "B\\A.TXT",
+                          "exit 1", kRefused},
         BatchDiscFileCase{"FullWidthBackslash", kProgramView,
                           "D:\\DOCS\\A\xEF\xBC\xBC"
                           "B.TXT",

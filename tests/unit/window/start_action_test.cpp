@@ -101,6 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
             "C:\\WINDOWS\\system32\\cmd.exe /c D:\\UNPACK.BAT \"D:\\R&D\\A.ZIP\"  \"C:\\R&D\"  "
             "@ D:\\R&D",
             "C:\\R&D", ""},
+        // cmd.exe would take away the author's first quote and the folder's last one.
+        StartCase{"CmdExeWithAQuotedBatchFile", "D:\\ARC\\A.ZIP",
+                  "%windir%\\system32\\cmd.exe /c \"D:\\UNPACK.BAT\" {T}", "C:\\My Games", "", "",
+                  false,
+                  "C:\\WINDOWS\\system32\\cmd.exe /c \"\"D:\\UNPACK.BAT\" D:\\ARC\\A.ZIP  \"C:\\My "
+                  "Games\" \" @ D:\\ARC",
+                  "C:\\My Games", ""},
         StartCase{"NoPlaceholderNoFolder", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}", "C:\\NEVER",
                   "D:\\UNZIP.EXE -d path", "", false, "D:\\UNZIP.EXE -d path @ D:\\ARC", "",
                   "C:\\NEVER"}),
