@@ -18,6 +18,10 @@
 //   above; so does cmd.exe started by name ("cmd" or "cmd.exe", any case, any folder). The program
 //   is the quoted first token, or, unquoted, each piece of the line up to a blank in turn until
 //   one names a file (a piece with a quote, or a colon after the drive's, names none).
+// - cmd.exe named directly runs the text after its /c or /k switch (other switches, glued or
+//   apart, before it); where that text begins with a quote, cmd.exe takes that quote away and the
+//   last quote of the line ("cmd /?": the old behaviour, which a line of more than two quotes
+//   always gets). A batch file started by CreateProcess is the whole line in one such pair.
 // - cmd.exe takes at most 8,191 characters, its whole command line: CreateProcess starts a batch
 //   file as "<system folder>\cmd.exe /c "<line>"" (Wine: "/s/c"). Where delayed expansion is on
 //   (a setting of the machine), a "!" anywhere in a line makes cmd.exe expand !NAME! and take
@@ -71,6 +75,46 @@ inline bool CmdRunsLine(const std::string& line) {
     if (CmdRunsName(piece)) return true;
   }
   return false;
+}
+
+// For a line whose first token names cmd.exe: the text it runs (see above), and true; otherwise
+// the line itself, and false.
+inline bool CmdNamedDirectly(const std::string& line, std::string* runs) {
+  *runs = line;
+  std::size_t i = 0;
+  std::string program;
+  if (!line.empty() && line[0] == '"') {
+    const std::size_t close = line.find('"', 1);
+    program = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    i = close == std::string::npos ? line.size() : close + 1;
+  } else {
+    while (i < line.size() && !Blank(line[i])) program += line[i++];
+  }
+  std::string file = LowerAscii(program);
+  while (!file.empty() && (file.back() == '.' || file.back() == ' ')) file.pop_back();
+  const std::size_t slash = file.find_last_of("\\/:");
+  if (slash != std::string::npos) file = file.substr(slash + 1);
+  if (file != "cmd" && file != "cmd.exe") return false;
+  for (;;) {
+    while (i < line.size() && Blank(line[i])) ++i;
+    if (i + 1 >= line.size() || line[i] != '/') {
+      runs->clear();  // no /c: cmd.exe runs no command from its line
+      return true;
+    }
+    const char letter = static_cast<char>(line[i + 1] | 0x20);
+    i += 2;
+    if (letter == 'c' || letter == 'k') break;
+    while (i < line.size() && !Blank(line[i]) && line[i] != '/' && line[i] != '"') ++i;
+  }
+  while (i < line.size() && Blank(line[i])) ++i;
+  std::string text = line.substr(i);
+  if (!text.empty() && text[0] == '"') {
+    text.erase(0, 1);
+    const std::size_t last = text.rfind('"');
+    if (last != std::string::npos) text.erase(last, 1);
+  }
+  *runs = text;
+  return true;
 }
 
 // The characters (UTF-16 units) of the line cmd.exe receives for a batch line, in the longer

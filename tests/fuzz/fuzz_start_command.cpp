@@ -131,7 +131,8 @@ std::string StartCommand(const std::string& prog, const std::string& disc,
   if (!kolvar::IsUsableFolderText(folder) || (batch && !kolvar::CanPassToBatch(folder)) ||
       kolvar::ReadOtherwiseInAnsi(folder))
     return "";
-  const std::string line = kolvar::PutArgument(command, at, 6, folder, batch);
+  const std::string line =
+      kolvar::GuardedForCmd(kolvar::PutArgument(command, at, 6, folder, batch));
   return batch && kolvar::CmdRefusesLine(line) ? "" : line;
 }
 
@@ -164,11 +165,17 @@ void CheckArguments(const std::string& real, const std::string& reference, bool 
   };
   auto asIs = [](const std::string& text) { return text; };
   auto inCodePage = [](const std::string& text) { return kolvar::Sys().inAnsiCodePage(text); };
+  // cmd.exe named directly reads its own line, neither as CommandLineToArgvW nor in the code
+  // page: the text after its /c switch is what it runs.
+  std::string cmdRuns, refCmdRuns;
+  const bool cmdNamed = kolvar::fuzz::CmdNamedDirectly(real, &cmdRuns);
+  kolvar::fuzz::CmdNamedDirectly(reference, &refCmdRuns);
   for (Reader reader : {Reader::Shell, Reader::Crt}) {
     std::string program, refProgram;
     const auto got = Argv(real, reader, &program);
     const auto ref = Argv(reference, reader, &refProgram);
     FUZZ_CHECK(program == expected(refProgram), "program [" + program + "] from [" + real + "]");
+    if (cmdNamed) continue;
     same(got, ref, reader == Reader::Shell ? "CommandLineToArgvW" : "C runtime", asIs);
     if (ansi) {
       same(Argv(inCodePage(real), reader, nullptr), ref,
@@ -184,8 +191,8 @@ void CheckArguments(const std::string& real, const std::string& reference, bool 
   FUZZ_CHECK(real.find('!') == std::string::npos, "! reaches cmd.exe in [" + real + "]");
   FUZZ_CHECK(CmdReceives(real, kolvar::Launch().WinDir) <= 8191,
              "cmd.exe runs nothing this long: " + std::to_string(real.size()));
-  const auto commands = CmdCommands(real);
-  const auto refCommands = CmdCommands(reference);
+  const auto commands = CmdCommands(cmdRuns);
+  const auto refCommands = CmdCommands(refCmdRuns);
   FUZZ_CHECK(commands.size() == refCommands.size(), "cmd.exe commands in [" + real + "]");
   const auto call = BatchArguments(commands[0]);
   const auto refCall = BatchArguments(refCommands[0]);
@@ -257,7 +264,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string direct = kolvar::DirectCommand(done, disc);
     if (!kolvar::RefusedDirectStart(done, disc)) {
-      CheckArguments(direct, kolvar::Trim(done + " D:\\KVDISC"), ansi, {{"D:\\KVDISC", disc}});
+      CheckArguments(direct, kolvar::DirectCommand(done, "D:\\KVDISC"), ansi,
+                     {{"D:\\KVDISC", disc}});
     }
   }
   // The direct start and the window's command both begin with the completed program part.
