@@ -196,7 +196,14 @@ void CheckArguments(const std::string& real, const std::string& reference, bool 
   FUZZ_CHECK(commands.size() == refCommands.size(), "cmd.exe commands in [" + real + "]");
   const auto call = BatchArguments(commands[0]);
   const auto refCall = BatchArguments(refCommands[0]);
-  FUZZ_CHECK(call.program == expected(refCall.program), "batch file [" + call.program + "]");
+  // A name's trailing backslashes (doubled before a closing quote) are one for Windows.
+  auto named = [](std::string name) {
+    while (name.size() >= 2 && name.back() == '\\' && name[name.size() - 2] == '\\')
+      name.pop_back();
+    return name;
+  };
+  FUZZ_CHECK(named(call.program) == named(expected(refCall.program)),
+             "batch file [" + call.program + "]");
   FUZZ_CHECK(call.tokens.size() == refCall.tokens.size(), "batch arguments of [" + real + "]");
   // The batch file hands its arguments on to a program: "PROBE.EXE %*".
   const std::string handed = "D:\\PROBE.EXE " + call.all;
@@ -233,7 +240,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ansi = !ChangesInCodePage(done);
 
   // The arguments, where the template's own text quotes by one rule for every reader (no
-  // backslash or quote before a quote) and the stand-ins are nowhere else. A program token with a
+  // backslash, quote or caret before a quote: cmd.exe takes ^" as a quote that opens nothing)
+  // and the stand-ins are nowhere else. A program token with a
   // quote inside or right after its closing quote, or a control character, names no file: nothing
   // would start. A disc file named with "[path]" in it takes the
   // folder itself, as the first placeholder of the command.
@@ -247,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::none_of(done.begin(), done.end(),
                    [](char c) { return static_cast<unsigned char>(c) < 32 && c != '\t'; });
   if (wellFormed && done.find("\\\"") == std::string::npos &&
-      done.find("\"\"") == std::string::npos &&
+      done.find("\"\"") == std::string::npos && done.find("^\"") == std::string::npos &&
       (done + disc + target).find("KV") == std::string::npos && kolvar::Trim(done) == done) {
     bool batch = false;
     const std::string real = StartCommand(done, disc, target, batch);
