@@ -64,12 +64,14 @@ bool RunsInCmd(const std::string& name) {
 
 bool IsBatchCommand(const std::string& command) {
   // No folder put in place of the placeholder after the program can make it a batch file. One
-  // put inside the program's quoted name becomes part of the name (D:\START[path]\RUN.CMD in
-  // quotes), and the name that runs is known only then: counted, to be safe.
+  // put first, or inside the program's quoted name, becomes the program or part of its name
+  // (D:\START[path]\RUN.CMD in quotes), and the name that runs is known only then: counted, to
+  // be safe.
   const std::string head = command.substr(0, LowerAscii(command).find("[path]"));
   const std::size_t start = head.find_first_not_of(" \t");
-  if (head.size() < command.size() && start != std::string::npos && head[start] == '"' &&
-      head.find('"', start + 1) == std::string::npos)
+  if (head.size() < command.size() &&
+      (start == std::string::npos ||
+       (head[start] == '"' && head.find('"', start + 1) == std::string::npos)))
     return true;
   return IsBatchLine(head);
 }

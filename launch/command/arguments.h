@@ -23,8 +23,8 @@ bool RunsInCmd(const std::string& name);
 
 // True when the program of the command may run in cmd.exe (RunsInCmd): the command is a "batch
 // command", and every argument put into it follows the batch rules. The command is read up to
-// its first "[path]" (any case); one that stands inside the program's quoted name counts as a
-// batch command. A quoted program is the text up to the closing quote. An
+// its first "[path]" (any case); one that stands first, or inside the program's quoted name,
+// counts as a batch command. A quoted program is the text up to the closing quote. An
 // unquoted one is read as CreateProcess reads it, piece by piece up to each blank, so every such
 // piece counts that could name a file (none that holds a quote or a second colon).
 bool IsBatchCommand(const std::string& command);

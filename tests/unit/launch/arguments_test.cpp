@@ -127,6 +127,9 @@ TEST(BatchProgram, IsReadOnlyUpToThePlaceholder) {
   // Inside the program's quoted name the folder becomes part of the name: counted.
   EXPECT_TRUE(IsBatchCommand("\"D:\\START[path]\\view.cmd\" /p"));
   EXPECT_TRUE(IsBatchCommand("\"D:\\START[path]\\view.exe\" /p"));
+  // First, the folder is the program's start.
+  EXPECT_TRUE(IsBatchCommand("[path]\\setup.exe D:\\A.ZIP"));
+  EXPECT_TRUE(IsBatchCommand("  [PATH] x"));
   // A direct start puts nothing in: the line is read whole, placeholder and all.
   EXPECT_TRUE(IsBatchLine("D:\\[path]\\view.cmd D:\\A.TXT"));
   EXPECT_TRUE(RefusedForBatch("D:\\[path]\\view.cmd", "D:\\100%\\A.TXT"));
