@@ -33,10 +33,6 @@ bool OpenQuote(const std::string& text, std::size_t at) {
   return std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '"') % 2 == 1;
 }
 
-}  // namespace
-
-namespace {
-
 // name in lower case without the dots and spaces that end it: Windows opens "X.BAT." and
 // "X.BAT " as X.BAT.
 std::string OpenedName(const std::string& name) {

@@ -55,7 +55,7 @@ std::string PutArgument(const std::string& command, std::size_t at, std::size_t 
 // or /k switch as written. Where that command begins with one double quote (not two: the
 // author's own pair for cmd.exe, /c ""x" y"), cmd.exe takes away that quote and the last quote of
 // the line (always with /S, otherwise outside one narrow case), which would split what the quotes
-// held: /c "D:\R&D\RUN.BAT" ran D:\R and D\RUN.BAT. The command then goes into one more pair
+// held: /c "D:\R&D\RUN.BAT" would run D:\R and D\RUN.BAT. The command then goes into one more pair
 // of quotes, for cmd.exe to take away: /c ""D:\R&D\RUN.BAT"". Any other line, and a line of any
 // other program, as it is.
 std::string GuardedForCmd(const std::string& line);
