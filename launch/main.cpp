@@ -20,6 +20,13 @@ std::string ExtOf(const std::string& cmdFile) {
   return dot == std::string::npos ? "" : cmdFile.substr(dot + 1);
 }
 
+std::string WithoutEnclosingQuotes(const std::string& argument) {
+  // No file's name holds a quote: one pair around the whole is a caller's habit, not the name.
+  if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
+    return argument.substr(1, argument.size() - 2);
+  return argument;
+}
+
 void SplitCmdLine(const std::string& cmdLine, std::string& cmdDir, std::string& cmdFile) {
   // Windows takes "/" as a folder separator too: D:\a/../B.DOC names the file B.DOC.
   const auto last = cmdLine.find_last_of("\\/");
@@ -51,7 +58,7 @@ namespace {
 void Main() {
   InitErrTexts();
   LaunchContext& c = Launch();
-  c.CmdLine = Trim(Sys().commandLine());
+  c.CmdLine = WithoutEnclosingQuotes(Trim(Sys().commandLine()));
   if (c.CmdLine.empty()) {
     Ui().messageBox(Sys().fileDescription(), mb::Exclamation, c.AppTitle);
     EndProgram(exitcode::Usage);

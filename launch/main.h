@@ -15,6 +15,10 @@ bool IsInstaller(const std::string& cmdFile);
 // The text after the first dot of the file name (ARCH.TAR.GZ gives TAR.GZ); empty without one.
 std::string ExtOf(const std::string& cmdFile);
 
+// The argument without one pair of double quotes that encloses it whole ("D:\A.TXT" gives
+// D:\A.TXT); any other argument as it is. Nothing inside is trimmed.
+std::string WithoutEnclosingQuotes(const std::string& argument);
+
 // Splits the argument at its last "\" or "/": the folder part with that separator (empty when
 // there is none) and the file name after it.
 void SplitCmdLine(const std::string& cmdLine, std::string& cmdDir, std::string& cmdFile);

@@ -23,6 +23,16 @@ std::string UpperAscii(const std::string& text) {
   return out;
 }
 
+std::size_t Utf16Length(const std::string& text) {
+  std::size_t units = 0;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;  // each character begins with a byte that is no follower
+    if (byte >= 0xF0) ++units;           // four bytes: a surrogate pair
+  }
+  return units;
+}
+
 std::string WithBackslash(const std::string& text) {
   if (!text.empty() && text.back() == '\\') return text;
   return text + "\\";

@@ -132,6 +132,12 @@ class Os {
   // Milliseconds since some fixed moment; cheap enough to read after every block of a copy.
   virtual std::uint64_t tickCount() = 0;
 
+  // text as a program that reads its command line in the system code page (the ANSI functions,
+  // GetCommandLineA, an ANSI C runtime) reads it: Windows converts the line for such a program
+  // by best fit, so a character the code page lacks may become a look-alike it has (a
+  // full-width quote U+FF02 becomes a quote), or "?". UTF-8 in and out.
+  virtual std::string inAnsiCodePage(const std::string& text) = 0;
+
   // Starts a command line as a new process, shown normally with the focus; does not wait.
   virtual void startProgram(const std::string& commandLine) = 0;
   // Ends the launcher at once with the given exit code.

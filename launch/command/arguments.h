@@ -12,11 +12,25 @@ namespace kolvar {
 // and spaces that Windows drops from the end of a name.
 bool IsBatchName(const std::string& name);
 
-// True when the program of the command may be a batch file. The command is read up to its first
-// "[path]" (any case). A quoted program is the text up to the closing quote. An unquoted one is
-// read as CreateProcess reads it, piece by piece up to each blank, so every such piece counts
-// that could name a file (none that holds a quote or a second colon).
+// True when name names cmd.exe itself: its file name (after the last "\", "/" or ":") is "cmd"
+// or "cmd.exe" in any case, after the dots and spaces that Windows drops; with or without a
+// folder ("cmd" is found by the search, ".exe" added).
+bool IsCmdName(const std::string& name);
+
+// True when the program named runs in cmd.exe, which reads its command line by its own rules:
+// a batch file, or cmd.exe named directly ("%windir%\system32\cmd.exe /c ...").
+bool RunsInCmd(const std::string& name);
+
+// True when the program of the command may run in cmd.exe (RunsInCmd): the command is a "batch
+// command", and every argument put into it follows the batch rules. The command is read up to
+// its first "[path]" (any case); one that stands first, or inside the program's quoted name,
+// counts as a batch command. A quoted program is the text up to the closing quote. An
+// unquoted one is read as CreateProcess reads it, piece by piece up to each blank, so every such
+// piece counts that could name a file (none that holds a quote or a second colon).
 bool IsBatchCommand(const std::string& command);
+
+// IsBatchCommand for a line started as it stands, where no "[path]" is put in: read whole.
+bool IsBatchLine(const std::string& line);
 
 // False when cmd.exe cannot be given text safely inside double quotes: "%" is expanded there,
 // "!" is expanded by a batch file that turns on delayed expansion, a quote cannot be escaped,
@@ -36,6 +50,15 @@ std::string AsArgument(const std::string& text, bool batch);
 // quotes, value goes in as it is, inside those quotes.
 std::string PutArgument(const std::string& command, std::size_t at, std::size_t length,
                         const std::string& value, bool batch);
+
+// The line as it goes to cmd.exe named directly, so that cmd.exe runs the command after its /c
+// or /k switch as written. Where that command begins with one double quote (not two: the
+// author's own pair for cmd.exe, /c ""x" y"), cmd.exe takes away that quote and the last quote of
+// the line (always with /S, otherwise outside one narrow case), which would split what the quotes
+// held: /c "D:\R&D\RUN.BAT" would run D:\R and D\RUN.BAT. The command then goes into one more pair
+// of quotes, for cmd.exe to take away: /c ""D:\R&D\RUN.BAT"". Any other line, and a line of any
+// other program, as it is.
+std::string GuardedForCmd(const std::string& line);
 
 // The disc file's path (the launcher's argument, already command-line text) as it goes after
 // prog: for a batch file in double quotes where cmd.exe would read it, otherwise as it is (also

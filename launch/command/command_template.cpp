@@ -31,7 +31,8 @@ bool InsideQuotes(const std::string& text, std::size_t at) {
 // would split the word it starts into two, and Windows would then look for a program named by
 // the first piece (D:\MY.exe for D:\MY DISC\viewer.exe), so the folder and the rest of that
 // word go in double quotes; a word the author quoted keeps its quotes around the whole. For a
-// batch file cmd.exe reads the name too: a folder such as D:\R&D\ goes in quotes as well.
+// batch file or cmd.exe itself, cmd.exe reads the name too: a folder such as D:\R&D\ goes in
+// quotes as well.
 std::string PutFolder(const std::string& text, std::size_t at, std::size_t length,
                       const std::string& folder) {
   const std::string before = text.substr(0, at);
@@ -50,7 +51,7 @@ std::string PutFolder(const std::string& text, std::size_t at, std::size_t lengt
   }
   // The folder is the system's or the launcher's own: it holds no quote, and its other
   // characters need no escaping inside quotes.
-  if (folder.empty() || AsArgument(folder, IsBatchName(word)) == folder)
+  if (folder.empty() || AsArgument(folder, RunsInCmd(word)) == folder)
     return before + folder + rest;
   return before + "\"" + folder + word + "\"" + after;
 }
@@ -89,7 +90,7 @@ void RunTemplate(const std::string& tmpl) {
     return;
   }
   try {
-    if (RefusedForBatch(prog, c.CmdLine)) Raise(err::BadFileName);
+    if (RefusedDirectStart(prog, c.CmdLine)) Raise(err::BadFileName);
     Sys().startProgram(DirectCommand(prog, c.CmdLine));
   } catch (const PlatformError& e) {
     ErrorReport(ReportForm::RunFailure, e.number());

@@ -1,26 +1,45 @@
 #include "launch/command/decision.h"
 
+#include "launch/command/ansi_reading.h"
 #include "launch/command/arguments.h"
 #include "launch/command/command_template.h"
+#include "launch/context.h"
 #include "launch/text.h"
 
 namespace kolvar {
 
 namespace {
 
-// Without a program part the disc file is the program.
+// Without a program part the disc file is the program. Nothing is put in for a "[path]" here,
+// so the line is read whole.
 bool RunsBatch(const std::string& progPart, const std::string& cmdLine) {
-  return IsBatchCommand(Trim(progPart + " " + cmdLine));
+  return IsBatchLine(Trim(progPart + " " + cmdLine));
 }
 
 }  // namespace
 
 std::string DirectCommand(const std::string& progPart, const std::string& cmdLine) {
-  return Trim(progPart + " " + DiscArgument(progPart, cmdLine, RunsBatch(progPart, cmdLine)));
+  return GuardedForCmd(
+      Trim(progPart + " " + DiscArgument(progPart, cmdLine, RunsBatch(progPart, cmdLine))));
+}
+
+std::size_t CmdLineLength(const std::string& line, const std::string& windowsDirectory) {
+  std::string windows = windowsDirectory;
+  while (!windows.empty() && windows.back() == '\\') windows.pop_back();
+  return Utf16Length(windows + "\\system32\\cmd.exe /s/c \"" + line + "\"");
+}
+
+bool CmdRefusesLine(const std::string& line) {
+  return line.find('!') != std::string::npos || CmdLineLength(line, Launch().WinDir) > kMaxCmdLine;
 }
 
 bool RefusedForBatch(const std::string& progPart, const std::string& cmdLine) {
-  return RunsBatch(progPart, cmdLine) && !CanPassToBatch(cmdLine);
+  return RunsBatch(progPart, cmdLine) &&
+         (!CanPassToBatch(cmdLine) || CmdRefusesLine(DirectCommand(progPart, cmdLine)));
+}
+
+bool RefusedDirectStart(const std::string& progPart, const std::string& cmdLine) {
+  return RefusedForBatch(progPart, cmdLine) || ReadOtherwiseInAnsi(cmdLine);
 }
 
 WindowOffer OfferFor(const std::string& flags) {

@@ -313,6 +313,29 @@ TEST_F(OsContract, StartProgramRefusals) {
   EXPECT_EQ(ErrorOf([&] { os.startProgram(at("NOPE.EXE") + " " + std::string(33000, 'A')); }), 52);
 }
 
+// Best fit, as Windows converts a command line for a program that reads it in the code page:
+// the full-width quote and backslash become ASCII ones, wide spaces a space; plain ASCII and an
+// empty text stay.
+TEST_F(OsContract, InAnsiCodePageMakesLookAlikesTheirAsciiCharacters) {
+  const struct {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"E:\\A\xEF\xBC\x82 -x", "E:\\A\" -x"},  // U+FF02
+      {"E:\\A\xEF\xBC\xBC"
+       "B",
+       "E:\\A\\B"},  // U+FF3C
+      // The wide spaces U+3000 and U+2002 (in the Western and Central European code pages).
+      {"A\xE3\x80\x80"
+       "B\xE2\x80\x82"
+       "C",
+       "A B C"},
+      {"E:\\R&D %PATH% \"x\" ^!", "E:\\R&D %PATH% \"x\" ^!"},  // ASCII as it is
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os.inAnsiCodePage(c.text), c.expected) << c.text;
+}
+
 TEST_F(OsContract, DeleteFile) {
   world->makeFile(at("GONE.TXT"), "x");
   world->makeFolder(at("SUB"));

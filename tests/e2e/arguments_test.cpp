@@ -41,23 +41,36 @@ TEST_F(Arguments, FolderAndDiscFileReachTheProgramWholeOrAreRefusedForABatchFile
       {L"D:\\DEMO\\GAME.ZIP", L"E:\\100%PATH%", true},
       {L"D:\\DEMO\\GAME.ZIP", L"E:\\Wow!", true},
   };
-  for (bool batch : {false, true}) {
+  // The program, a batch file that hands its arguments on to it, or cmd.exe named directly
+  // that runs that batch file: cmd.exe reads the last two by its own rules.
+  struct Way {
+    const char* name;
+    const char* entry;  // the table's template for ZIP
+    bool cmd;
+  };
+  const Way ways[] = {
+      {"a program", "ZIP %cd%:\\TOOLS\\UNZIP.EXE {PT}", false},
+      {"a batch file", "ZIP %cd%:\\TOOLS\\UNPACK.BAT {PT}", true},
+      {"cmd.exe named directly", "ZIP %windir%\\system32\\cmd.exe /c %cd%:\\TOOLS\\UNPACK.BAT {PT}",
+       true},
+      // cmd.exe takes away the first quote after /c and the last quote of the line.
+      {"cmd.exe with a quoted batch file",
+       "ZIP %windir%\\system32\\cmd.exe /c \"%cd%:\\TOOLS\\UNPACK.BAT\" {PT}", true},
+  };
+  for (const Way& way : ways) {
+    const bool batch = way.cmd;
     for (const Case& c : cases) {
-      SCOPED_TRACE(Utf8(c.folder) + (batch ? " for a batch file" : " for a program"));
+      SCOPED_TRACE(Utf8(c.folder) + " for " + way.name);
       FreshDisc();
       const std::wstring disc = c.disc;
       const std::wstring discFolder = disc.substr(0, disc.find_last_of(L'\\'));
       WriteBytes(disc, "PK archive");
       PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
       PutProbe(discFolder + L"\\NOTEPAD.EXE");
-      if (batch) {
-        WriteBytes(L"D:\\TOOLS\\UNPACK.BAT", "@D:\\TOOLS\\UNZIP.EXE %*\r\n");
-        WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP %cd%:\\TOOLS\\UNPACK.BAT {PT}"}));
-        // The probe starts after Kolvar ended; waiting for cmd.exe waits for it.
-        WatchProbe(L"CMD.EXE");
-      } else {
-        WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP %cd%:\\TOOLS\\UNZIP.EXE {PT}"}));
-      }
+      WriteBytes(L"D:\\TOOLS\\UNPACK.BAT", "@D:\\TOOLS\\UNZIP.EXE %*\r\n");
+      WriteBytes(L"D:\\Kolvar.ext", Table({way.entry}));
+      // The probe starts after Kolvar ended; waiting for cmd.exe waits for it.
+      if (batch) WatchProbe(L"CMD.EXE");
 
       WindowSession session(kolvar_, disc);
       ASSERT_TRUE(session.Up());
@@ -95,6 +108,61 @@ TEST_F(Arguments, FolderAndDiscFileReachTheProgramWholeOrAreRefusedForABatchFile
       EXPECT_EQ(Utf8All(runs[0].crtArgs), want) << Utf8(runs[0].commandLine);
       EXPECT_EQ(Utf8(runs[0].currentDir), Utf8(discFolder));
     }
+  }
+}
+
+// A disc's own batch file run through cmd.exe named in the table: the path Kolvar quotes right
+// after /c reaches cmd.exe whole, although cmd.exe takes away the first and the last quote.
+TEST_F(Arguments, CmdExeRunsTheDiscsBatchFileWhole) {
+  PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
+  WriteBytes(L"D:\\R&D\\RUN.BAT", "@D:\\TOOLS\\UNZIP.EXE \"%~f0\"\r\n");
+  WriteBytes(L"D:\\Kolvar.ext", Table({"BAT %windir%\\system32\\cmd.exe /c"}));
+  WatchProbe(L"CMD.EXE");
+  KolvarProcess run(kolvar_, L" D:\\R&D\\RUN.BAT", kLauncherCurrentDir);
+  ASSERT_TRUE(run.started()) << "CreateProcess failed: " << run.startError();
+  ExpectEndWithoutBox(run, kExitDone);
+  auto runs = ProbeRuns();
+  ASSERT_EQ(runs.size(), 1u) << "the batch file did not run";
+  EXPECT_EQ(Utf8All(runs[0].args), std::vector<std::string>{"D:\\R&D\\RUN.BAT"});
+}
+
+// cmd.exe runs nothing longer than 8,191 characters, its whole command line counted (Windows
+// starts a batch file as "<system folder>\cmd.exe /c "<line>"", Wine with "/s/c"), while the
+// start itself succeeds. The longest line it takes runs; one character more is refused with 52.
+TEST_F(Arguments, ABatchCommandLongerThanCmdTakesIsRefused) {
+  for (size_t length : {size_t{8191}, size_t{8192}}) {
+    SCOPED_TRACE(std::to_string(length) + " characters for cmd.exe");
+    FreshDisc();
+    PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
+    WriteBytes(L"D:\\TOOLS\\UNPACK.BAT", "@D:\\TOOLS\\UNZIP.EXE %*\r\n");
+    WriteBytes(L"D:\\Kolvar.ext", Table({"TXT %cd%:\\TOOLS\\UNPACK.BAT"}));
+    WatchProbe(L"CMD.EXE");
+    // cmd.exe receives <Windows>\system32\cmd.exe /s/c "D:\TOOLS\UNPACK.BAT <disc file>".
+    const std::wstring around =
+        WindowsDir() + L"\\system32\\cmd.exe /s/c \"D:\\TOOLS\\UNPACK.BAT \"";
+    std::wstring disc = L"D:\\DOCS\\";
+    while (around.size() + disc.size() + 201 + 6 < length) disc += std::wstring(200, L'F') + L"\\";
+    disc += std::wstring(length - around.size() - disc.size() - 6, L'G') + L"\\A.TXT";
+    ASSERT_EQ(around.size() + disc.size(), length);
+
+    KolvarProcess run(kolvar_, L" " + disc, kLauncherCurrentDir);
+    ASSERT_TRUE(run.started()) << "CreateProcess failed: " << run.startError();
+    if (length <= 8191) {
+      ExpectEndWithoutBox(run, kExitDone);
+      auto runs = ProbeRuns();
+      ASSERT_EQ(runs.size(), 1u) << "cmd.exe ran the batch file: " << runs.size();
+      EXPECT_EQ(Utf8All(runs[0].args), std::vector<std::string>{Utf8(disc)});
+      continue;
+    }
+    auto box = run.WaitForMessageBox();
+    ASSERT_TRUE(box) << "no report";
+    EXPECT_EQ(Utf8(box->title), "Hiba");
+    EXPECT_EQ(Utf8(box->text), "Hibás file- vagy programnév!");
+    run.Answer(*box, IDOK);
+    Ending end = run.WaitForEnd();
+    ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+    EXPECT_EQ(*end.exitCode, 1u);
+    EXPECT_TRUE(ProbeRuns().empty());
   }
 }
 

@@ -100,6 +100,39 @@ TEST_F(Launch, PathWithSpaceIsRejected) {
   ExpectNoStart();
 }
 
+// Menus and shortcuts quote a path as a habit: one pair of quotes around the whole argument is
+// the same path without them; a space inside is still refused.
+TEST_F(Launch, APathInQuotesIsThePathWithoutThem) {
+  struct Case {
+    const char* argument;
+    const wchar_t* started;  // "" when refused with the bad-parameter text
+    const wchar_t* folder;
+  };
+  const Case cases[] = {
+      {"\"D:\\DOCS\\A.TXT\"", L"D:\\TOOLS\\VIEW.EXE D:\\DOCS\\A.TXT", kLauncherDir},
+      {"  \"D:\\DOCS\\A.TXT\"  ", L"D:\\TOOLS\\VIEW.EXE D:\\DOCS\\A.TXT", kLauncherDir},
+      {"\"D:\\DISK1\\SETUP.EXE\"", L"D:\\DISK1\\SETUP.EXE", L"D:\\DISK1"},
+      {"\"D:\\MY PROGS\\A.TXT\"", L"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    FreshDisc();
+    WriteBytes(L"D:\\DOCS\\A.TXT", "text");
+    WriteBytes(L"D:\\MY PROGS\\A.TXT", "text");
+    WriteBytes(L"D:\\Kolvar.ext", Table({"TXT %cd%:\\TOOLS\\VIEW.EXE"}));
+    PutProbe(L"D:\\TOOLS\\VIEW.EXE");
+    PutProbe(L"D:\\DISK1\\SETUP.EXE");
+    auto run = Run(c.argument);
+    if (*c.started == L'\0') {
+      ExpectReportThenEnd(run, "Hiba", kBadParameter, kRejected);
+      ExpectNoStart();
+      continue;
+    }
+    ExpectQuietEnd(run, kDone);
+    ExpectOneStart(c.started, c.folder);
+  }
+}
+
 TEST_F(Launch, InstallerIsStartedFromItsOwnFolder) {
   struct Case {
     const wchar_t* installer;

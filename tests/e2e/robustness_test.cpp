@@ -198,8 +198,9 @@ class Robustness : public ::testing::Test {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Command lines. The argument is taken exactly as it stands: quotes and wildcards are part of
-// the path; the disc's table sends TXT to the probe, and everything else gets the copy window.
+// Command lines. The argument is taken as it stands (one pair of quotes around the whole is
+// not part of it: Launch.APathInQuotesIsThePathWithoutThem): other quotes and wildcards are part
+// of the path; the disc's table sends TXT to the probe, and everything else gets the copy window.
 
 std::wstring LongArgument(size_t length) {
   std::wstring argument = L"D:\\DOCS\\";
@@ -230,9 +231,11 @@ TEST_F(Robustness, CommandLinesAreTakenAsTheyStand) {
       {"outside the code page", L"D:\\漢字\\😀ÿ.TXT",
        Started(std::wstring(kView) + L" D:\\漢字\\😀ÿ.TXT")},
       {"wildcard", L"D:\\DOCS\\*.TXT", Started(std::wstring(kView) + L" D:\\DOCS\\*.TXT")},
-      // The closing quote ends the extension: TXT" has no entry.
-      {"quoted", L"\"D:\\DOCS\\A.TXT\"", Window(L"Kolvar - A.TXT\"")},
-      {"quoted installer", L"\"D:\\DISK1\\SETUP.EXE\"", Window(L"Kolvar - SETUP.EXE\"")},
+      // A quote that does not enclose the whole stays: TXT" has no entry, SETUP.EXE" is no
+      // installer.
+      {"closing quote only", L"D:\\DOCS\\A.TXT\"", Window(L"Kolvar - A.TXT\"")},
+      {"installer with a closing quote only", L"D:\\DISK1\\SETUP.EXE\"",
+       Window(L"Kolvar - SETUP.EXE\"")},
       {"lone backslash", L"\\", Window(L"Kolvar - ")},
       {"bare drive", L"D:", Window(L"Kolvar - D:")},
       {"trailing backslash", L"D:\\DOCS\\", Window(L"Kolvar - ")},

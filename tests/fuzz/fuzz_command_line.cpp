@@ -1,7 +1,8 @@
 // The launcher's start-up on any command line: split, extension, installer shortcut, table
 // lookup, template, and the hand-over to the window, on a simulated machine with drives C and
 // D. Whatever the text, the run ends with exit code 0, 1 or 2 or returns with the window shown,
-// and every message box it shows is one the launcher can show.
+// and every message box it shows is one the launcher can show; one pair of quotes around the
+// whole argument is not part of it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     exitCode = end.exitCode;
   }
 
-  const std::string trimmed = Trimmed(commandLine);
+  // The argument: trimmed, then without one pair of quotes around the whole.
+  std::string trimmed = Trimmed(commandLine);
+  if (trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"')
+    trimmed = trimmed.substr(1, trimmed.size() - 2);
   // The name follows the last separator: Windows takes "/" as one too.
   const std::string file = trimmed.substr(trimmed.find_last_of("\\/") + 1);
   const bool installer = kolvar::IsInstaller(file);

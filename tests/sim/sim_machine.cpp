@@ -620,6 +620,31 @@ void SimMachine::changeDrive(const std::string& text) {
   current_ = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
+std::string SimMachine::inAnsiCodePage(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = [&](std::size_t at) {
+      return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u;
+    };
+    // Three-byte sequences only: EF BC 81 to EF BD 9E, E3 80 80, E2 80 80 to E2 80 8A.
+    const unsigned code =
+        byte(i) >= 0xE0 && byte(i) < 0xF0 && (byte(i + 1) & 0xC0) == 0x80 &&
+                (byte(i + 2) & 0xC0) == 0x80
+            ? (byte(i) & 0x0Fu) << 12 | (byte(i + 1) & 0x3Fu) << 6 | (byte(i + 2) & 0x3Fu)
+            : 0;
+    if (code >= 0xFF01 && code <= 0xFF5E) {
+      out += static_cast<char>(code - 0xFEE0);
+    } else if (code == 0x3000 || (code >= 0x2000 && code <= 0x200A)) {
+      out += ' ';
+    } else {
+      out += text[i];
+      continue;
+    }
+    i += 2;
+  }
+  return out;
+}
+
 std::string SimMachine::currentDirectory() {
   return drives_.at(current_).directory;
 }

@@ -130,6 +130,11 @@ class SimMachine : public Os, public Toolkit {
   std::uint64_t tickCount() override { return ticks += tickStep; }
   std::uint64_t ticks = 0;
   std::uint64_t tickStep = 1000;
+  // A small model of the best fit of the machine's code page (Windows-1250): the full-width
+  // forms U+FF01 to U+FF5E become their ASCII letters and signs, the ideographic space U+3000
+  // and the spaces U+2000 to U+200A a space; every other character is kept, as if the code
+  // page held it.
+  std::string inAnsiCodePage(const std::string& text) override;
   void startProgram(const std::string& commandLine) override;
   [[noreturn]] void endProgram(int exitCode) override;
 

@@ -45,6 +45,7 @@ class Win32Os : public Os {
   std::string currentDirectory() override;
   std::uint64_t tickCount() override;
 
+  std::string inAnsiCodePage(const std::string& text) override;
   void startProgram(const std::string& commandLine) override;
   [[noreturn]] void endProgram(int exitCode) override;
 };

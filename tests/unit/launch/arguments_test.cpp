@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "launch/command/decision.h"
+
 #include <string>
 
 #include "tests/unit/launch_fixture.h"
@@ -75,6 +77,15 @@ TEST(BatchProgram, IsKnownByTheExtensionOfWhatCreateProcessMayRun) {
       {"D:\\UNZIP.EXE \"a.bat", false},
       {"D:\\x.batch", false},
       {"", false},
+      // cmd.exe named directly reads the rest of the line as batch files are read.
+      {"C:\\WINDOWS\\system32\\cmd.exe /c D:\\UNPACK.BAT", true},
+      {"C:\\WINDOWS\\SYSTEM32\\CMD /C copy", true},  // ".exe" is added
+      {"cmd /c dir", true},                          // found by the search
+      {"\"C:\\MY WIN\\system32\\Cmd.Exe\" /c x", true},
+      {"D:\\TOOLS\\cmd.exe. /k", true},  // Windows drops the dot
+      {"D:\\MYCMD.EXE /c x", false},
+      {"D:\\CMD\\X.EXE /c x", false},
+      {"D:\\cmd.com /c x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsBatchCommand(c.command), c.batch) << c.command;
 }
@@ -112,6 +123,66 @@ TEST(BatchProgram, IsReadOnlyUpToThePlaceholder) {
   // The window's set-up and the start read the same program, before and after the folder.
   EXPECT_TRUE(IsBatchCommand("D:\\x.bat[path] D:\\A.ZIP [path] "));
   EXPECT_FALSE(IsBatchCommand("D:\\x.exe [PATH] y.bat"));
+  EXPECT_FALSE(IsBatchCommand("D:\\x.exe \"[path]\" y.bat"));
+  // Inside the program's quoted name the folder becomes part of the name: counted.
+  EXPECT_TRUE(IsBatchCommand("\"D:\\START[path]\\view.cmd\" /p"));
+  EXPECT_TRUE(IsBatchCommand("\"D:\\START[path]\\view.exe\" /p"));
+  // First, the folder is the program's start.
+  EXPECT_TRUE(IsBatchCommand("[path]\\setup.exe D:\\A.ZIP"));
+  EXPECT_TRUE(IsBatchCommand("  [PATH] x"));
+  // A direct start puts nothing in: the line is read whole, placeholder and all.
+  EXPECT_TRUE(IsBatchLine("D:\\[path]\\view.cmd D:\\A.TXT"));
+  EXPECT_TRUE(RefusedForBatch("D:\\[path]\\view.cmd", "D:\\100%\\A.TXT"));
+}
+
+}  // namespace
+}  // namespace kolvar::test
+
+namespace kolvar::test {
+namespace {
+
+// cmd.exe takes away the first quote after /c and the last of the line: one more pair for it.
+TEST(GuardedForCmd, GivesCmdAPairToTakeAwayWhereTheCommandBeginsWithAQuote) {
+  struct Case {
+    const char* line;
+    const char* guarded;
+  };
+  const Case cases[] = {
+      {"C:\\W\\system32\\cmd.exe /k \"D:\\R&D\\RUN.BAT\"",
+       "C:\\W\\system32\\cmd.exe /k \"\"D:\\R&D\\RUN.BAT\"\""},
+      {"cmd /c \"D:\\X.BAT\"  \"E:\\My Games\\\\\"  -o",
+       "cmd /c \"\"D:\\X.BAT\"  \"E:\\My Games\\\\\"  -o\""},
+      {"\"C:\\MY WIN\\CMD.EXE\" /D/C\"D:\\X.BAT\"",
+       "\"C:\\MY WIN\\CMD.EXE\" /D/C\"\"D:\\X.BAT\"\""},
+      {"cmd /s /v:off /c \"D:\\X.BAT\" a", "cmd /s /v:off /c \"\"D:\\X.BAT\" a\""},
+      // Nothing for cmd.exe to take away: as it is.
+      {"cmd /c D:\\X.BAT \"E:\\R&D\"", "cmd /c D:\\X.BAT \"E:\\R&D\""},
+      {"cmd /c \"\"D:\\X.BAT\" a\"", "cmd /c \"\"D:\\X.BAT\" a\""},  // the author's own pair
+      {"cmd \"D:\\X.BAT\"", "cmd \"D:\\X.BAT\""},                    // no /c: no command
+      {"cmd /c", "cmd /c"},
+      {"D:\\UNZIP.EXE /c \"E:\\R&D\"", "D:\\UNZIP.EXE /c \"E:\\R&D\""},  // not cmd.exe
+      {"D:\\X.BAT /c \"E:\\R&D\"", "D:\\X.BAT /c \"E:\\R&D\""},          // a batch file's /c
+  };
+  for (const Case& c : cases) EXPECT_EQ(GuardedForCmd(c.line), c.guarded) << c.line;
+}
+
+// cmd.exe counts its whole command line: its own path, the switch, the quoted command.
+TEST(CmdLineLength, CountsTheLineCmdReceivesInUtf16Units) {
+  struct Case {
+    const char* line;
+    const char* windowsDirectory;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      // C:\WINDOWS\system32\cmd.exe /s/c "D:\X.BAT"
+      {"D:\\X.BAT", "C:\\WINDOWS", 43},
+      {"D:\\X.BAT", "C:\\WINDOWS\\", 43},
+      {"D:\\X.BAT", "C:\\WINNT", 41},
+      {"D:\\\xC5\x91.BAT", "C:\\WINDOWS", 43},          // a Hungarian letter: one unit
+      {"D:\\\xF0\x9F\x98\x80.BAT", "C:\\WINDOWS", 44},  // outside the basic plane: two
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CmdLineLength(c.line, c.windowsDirectory), c.length) << c.line;
 }
 
 }  // namespace

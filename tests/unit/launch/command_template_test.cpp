@@ -134,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompleteCase{"ProgramInFolderWithAmpersand", "view.exe /p", "C:\\WINDOWS\\",
                      "D:", "D:\\R&D\\", "D:\\R&D\\view.exe /p"},
         CompleteCase{"WinDirBatchInFolderWithParenthesis", "%windir%\\v.cmd", "C:\\WIN(1)\\",
-                     "D:", "D:\\", "\"C:\\WIN(1)\\v.cmd\""}),
+                     "D:", "D:\\", "\"C:\\WIN(1)\\v.cmd\""},
+        // cmd.exe named directly reads its own line as it reads a batch file's.
+        CompleteCase{"WinDirCmdInFolderWithAmpersand", "%windir%\\system32\\cmd.exe /c x.bat",
+                     "C:\\R&D\\", "D:", "D:\\", "\"C:\\R&D\\system32\\cmd.exe\" /c x.bat"}),
     CaseName{});
 
 struct FlagCase {
@@ -217,20 +220,36 @@ INSTANTIATE_TEST_SUITE_P(
 struct BatchDiscFileCase {
   const char* name;
   const char* table;  // the line for TXT and BAT
-  const char* file;
+  std::string file;
   const char* outcome;
-  const char* result;  // the start, or the report
+  std::string result;  // the start, or the report
 };
 
 class DirectStartOfABatchFile : public LaunchTable<BatchDiscFileCase> {};
 
 constexpr const char* kView = "TXT VIEW.BAT\r\n";
+constexpr const char* kCmdView = "TXT %windir%\\system32\\cmd.exe /c D:\\VIEW.BAT\r\n";
+constexpr const char* kProgramView = "TXT D:\\VIEW.EXE\r\n";
+constexpr const char* kRefused = "Hiba | 48 | Hibás file- vagy programnév!";
 
-// cmd.exe runs a batch file: the disc file's path goes in quotes where cmd.exe would read it,
-// and a path it would expand is not handed over.
+// A disc file D:\F...\A.TXT whose direct start "D:\VIEW.BAT <file>" reaches cmd.exe as a line
+// of `length` characters: C:\WINDOWS\system32\cmd.exe /s/c "D:\VIEW.BAT <file>".
+std::string FileForCmdLineOf(std::size_t length) {
+  const std::size_t fileLength = length -
+                                 std::string("C:\\WINDOWS\\system32\\cmd.exe /s/c \"").size() -
+                                 std::string("D:\\VIEW.BAT \"").size();
+  std::string file = "D:\\";
+  while (file.size() + 201 + 1 + 6 <= fileLength) file += std::string(200, 'F') + "\\";
+  return file + std::string(fileLength - file.size() - 6, 'G') + "\\A.TXT";
+}
+
+// cmd.exe runs a batch file (or is named itself): the disc file's path goes in quotes where
+// cmd.exe would read it, and a path it would expand, or a line it would not run as written, is
+// not handed over. Any program is refused a path the code page would turn into another split.
 TEST_P(DirectStartOfABatchFile, GivesTheDiscFileWholeOrRefuses) {
   const BatchDiscFileCase& c = GetParam();
   machine.file("D:\\Kolvar.ext", c.table).file("D:\\VIEW.BAT").file(c.file);
+  machine.file("D:\\VIEW.EXE").file("C:\\WINDOWS\\system32\\cmd.exe");
   machine.setCurrent("D:\\");
   EXPECT_EQ(RunMain(c.file), c.outcome);
   if (std::string(c.outcome) == "exit 0") {
@@ -244,17 +263,57 @@ TEST_P(DirectStartOfABatchFile, GivesTheDiscFileWholeOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Main, DirectStartOfABatchFile,
-    ::testing::Values(BatchDiscFileCase{"Plain", kView, "D:\\DOCS\\A.TXT", "exit 0",
-                                        "D:\\VIEW.BAT D:\\DOCS\\A.TXT @ D:\\"},
-                      BatchDiscFileCase{"Ampersand", kView, "D:\\R&D\\A.TXT", "exit 0",
-                                        "D:\\VIEW.BAT \"D:\\R&D\\A.TXT\" @ D:\\"},
-                      BatchDiscFileCase{"Percent", kView, "D:\\100%PATH%\\A.TXT", "exit 1",
-                                        "Hiba | 48 | Hibás file- vagy programnév!"},
-                      BatchDiscFileCase{"Exclamation", kView, "D:\\WOW!\\A.TXT", "exit 1",
-                                        "Hiba | 48 | Hibás file- vagy programnév!"},
-                      // Without a program part the disc file is the program, a batch file here.
-                      BatchDiscFileCase{"DiscFileIsTheBatchFile", "BAT {\r\n", "D:\\R&D\\RUN.BAT",
-                                        "exit 0", "\"D:\\R&D\\RUN.BAT\" @ D:\\"}),
+    ::testing::Values(
+        BatchDiscFileCase{"Plain", kView, "D:\\DOCS\\A.TXT", "exit 0",
+                          "D:\\VIEW.BAT D:\\DOCS\\A.TXT @ D:\\"},
+        BatchDiscFileCase{"Ampersand", kView, "D:\\R&D\\A.TXT", "exit 0",
+                          "D:\\VIEW.BAT \"D:\\R&D\\A.TXT\" @ D:\\"},
+        BatchDiscFileCase{"Percent", kView, "D:\\100%PATH%\\A.TXT", "exit 1",
+                          "Hiba | 48 | Hibás file- vagy programnév!"},
+        BatchDiscFileCase{"Exclamation", kView, "D:\\WOW!\\A.TXT", "exit 1",
+                          "Hiba | 48 | Hibás file- vagy programnév!"},
+        // Without a program part the disc file is the program, a batch file here.
+        BatchDiscFileCase{"DiscFileIsTheBatchFile", "BAT {\r\n", "D:\\R&D\\RUN.BAT", "exit 0",
+                          "\"D:\\R&D\\RUN.BAT\" @ D:\\"},
+        BatchDiscFileCase{
+            "CmdNamedDirectly", kCmdView, "D:\\R&D\\A.TXT", "exit 0",
+            "C:\\WINDOWS\\system32\\cmd.exe /c D:\\VIEW.BAT \"D:\\R&D\\A.TXT\" @ D:\\"},
+        BatchDiscFileCase{"CmdInCapitalsWithoutExtension",
+                          "TXT C:\\WINDOWS\\SYSTEM32\\CMD /C D:\\VIEW.BAT\r\n", "D:\\R&D\\A.TXT",
+                          "exit 0",
+                          "C:\\WINDOWS\\SYSTEM32\\CMD /C D:\\VIEW.BAT "
+                          "\"D:\\R&D\\A.TXT\" @ D:\\"},
+        // cmd.exe would take away the quotes right after /k: one more pair.
+        BatchDiscFileCase{"CmdRunsTheDiscFileItself", "BAT %windir%\\system32\\cmd.exe /k\r\n",
+                          "D:\\R&D\\RUN.BAT", "exit 0",
+                          "C:\\WINDOWS\\system32\\cmd.exe /k \"\"D:\\R&D\\RUN.BAT\"\" @ D:\\"},
+        BatchDiscFileCase{"CmdNamedDirectlyPercent", kCmdView, "D:\\100%PATH%\\A.TXT", "exit 1",
+                          kRefused},
+        // Delayed expansion would take the "^" away: a "!" anywhere is refused.
+        BatchDiscFileCase{"ExclamationInTheTemplate", "TXT VIEW.BAT /t:Hi!\r\n", "D:\\A^B\\A.TXT",
+                          "exit 1", kRefused},
+        BatchDiscFileCase{"ExclamationForAProgramStarts", "TXT D:\\VIEW.EXE /t:Hi!\r\n",
+                          "D:\\A^B\\A.TXT", "exit 0", "D:\\VIEW.EXE /t:Hi! D:\\A^B\\A.TXT @ D:\\"},
+        // cmd.exe takes 8,191 characters, its own path and switches included.
+        BatchDiscFileCase{"LongestLineCmdTakes", kView, FileForCmdLineOf(8191), "exit 0",
+                          "D:\\VIEW.BAT " + FileForCmdLineOf(8191) + " @ D:\\"},
+        BatchDiscFileCase{"LineLongerThanCmdTakes", kView, FileForCmdLineOf(8192), "exit 1",
+                          kRefused},
+        // The code page's best fit would make these a quote, a backslash, a space.
+        BatchDiscFileCase{"FullWidthQuote", kProgramView,
+                          "D:\\A\xEF\xBC\x82"
+                          "B\\A.TXT",
+                          "exit 1", kRefused},
+        BatchDiscFileCase{"FullWidthBackslash", kProgramView,
+                          "D:\\DOCS\\A\xEF\xBC\xBC"
+                          "B.TXT",
+                          "exit 1", kRefused},
+        BatchDiscFileCase{"IdeographicSpace", kProgramView,
+                          "D:\\A\xE3\x80\x80"
+                          "B\\A.TXT",
+                          "exit 1", kRefused},
+        BatchDiscFileCase{"HungarianLettersStart", kProgramView, "D:\\\xC5\x90SZI\\A.TXT", "exit 0",
+                          "D:\\VIEW.EXE D:\\\xC5\x90SZI\\A.TXT @ D:\\"}),
     CaseName{});
 
 struct RunFailureCase {

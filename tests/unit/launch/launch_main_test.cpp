@@ -21,7 +21,9 @@ TEST_P(UsageText, ShowsFileDescriptionUnderAppTitleAndEnds) {
   EXPECT_TRUE(machine.started.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EmptyOrSpaces, UsageText, ::testing::Values("", " ", "     "));
+// A pair of quotes around nothing encloses no path.
+INSTANTIATE_TEST_SUITE_P(EmptyOrSpaces, UsageText,
+                         ::testing::Values("", " ", "     ", "\"\"", " \"\" "));
 
 struct BadParameterCase {
   const char* name;
@@ -41,12 +43,15 @@ TEST_P(BadParameter, RefusesAPathWithASpaceAndStartsNothing) {
   EXPECT_EQ(machine.driveDirectory('D'), "D:\\");
 }
 
-INSTANTIATE_TEST_SUITE_P(Main, BadParameter,
-                         ::testing::Values(BadParameterCase{"SpaceInFolder", "D:\\MY PROGS\\A.TXT"},
-                                           BadParameterCase{"DocumentWithArgument", "D:\\A.TXT -x"},
-                                           BadParameterCase{"InstallerWithArgument",
-                                                            "  D:\\DISK1\\SETUP.EXE /S  "}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Main, BadParameter,
+    ::testing::Values(BadParameterCase{"SpaceInFolder", "D:\\MY PROGS\\A.TXT"},
+                      BadParameterCase{"DocumentWithArgument", "D:\\A.TXT -x"},
+                      BadParameterCase{"InstallerWithArgument", "  D:\\DISK1\\SETUP.EXE /S  "},
+                      // Quotes take nothing away from the space rule.
+                      BadParameterCase{"SpaceInQuotes", "\"D:\\MY PROGS\\A.TXT\""},
+                      BadParameterCase{"SpaceInsideTheQuotes", "\" D:\\A.TXT\""}),
+    CaseName{});
 
 // --- the split into folder, file and extension ------------------------------------------------
 
@@ -97,7 +102,21 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"ForwardSlashLast", "D:\\a/../../DOCS/B.DOC", "D:\\a/../../DOCS/B.DOC",
                   "D:\\a/../../DOCS/", "B.DOC", "DOC"},
         SplitCase{"BackslashAfterSlash", "D:/X\\Y.TXT", "D:/X\\Y.TXT", "D:/X\\", "Y.TXT", "TXT"},
-        SplitCase{"DotDotName", "D:\\X\\..", "D:\\X\\..", "D:\\X\\", "..", "."}),
+        SplitCase{"DotDotName", "D:\\X\\..", "D:\\X\\..", "D:\\X\\", "..", "."},
+        // One pair of quotes around the whole trimmed argument is not part of the path; any
+        // other quote is.
+        SplitCase{"Quoted", "\"D:\\DOCS\\A.TXT\"", "D:\\DOCS\\A.TXT", "D:\\DOCS\\", "A.TXT", "TXT"},
+        SplitCase{"QuotedAndTrimmed", "  \"D:\\DOCS\\A.TXT\"  ", "D:\\DOCS\\A.TXT", "D:\\DOCS\\",
+                  "A.TXT", "TXT"},
+        SplitCase{"OnlyOnePair", "\"\"D:\\A.TXT\"\"", "\"D:\\A.TXT\"", "\"D:\\", "A.TXT\"",
+                  "TXT\""},
+        SplitCase{"OpeningQuoteOnly", "\"D:\\DOCS\\A.TXT", "\"D:\\DOCS\\A.TXT", "\"D:\\DOCS\\",
+                  "A.TXT", "TXT"},
+        SplitCase{"ClosingQuoteOnly", "D:\\DOCS\\A.TXT\"", "D:\\DOCS\\A.TXT\"", "D:\\DOCS\\",
+                  "A.TXT\"", "TXT\""},
+        SplitCase{"QuotesInside", "D:\\\"DOCS\"\\A.TXT", "D:\\\"DOCS\"\\A.TXT", "D:\\\"DOCS\"\\",
+                  "A.TXT", "TXT"},
+        SplitCase{"LoneQuote", "\"", "\"", "", "\"", ""}),
     CaseName{});
 
 // PROG.V2.EXE has the extension V2.EXE: a table entry, not the program template, decides.
@@ -147,6 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "D:\\",
                       {"C:\\TEMP"},
                       "D:\\DISK1\\Setup.Exe @ D:\\DISK1",
+                      'D'},
+        // Quoted as menus and shortcuts quote paths: the same installer.
+        InstallerCase{"Quoted",
+                      "\"D:\\DISK1\\SETUP.EXE\"",
+                      "D:\\DISK1\\SETUP.EXE",
+                      "D:\\",
+                      {"C:\\TEMP"},
+                      "D:\\DISK1\\SETUP.EXE @ D:\\DISK1",
                       'D'},
         InstallerCase{"InstallUpperCase",
                       "D:\\DISK1\\INSTALL.EXE",

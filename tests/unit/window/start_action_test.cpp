@@ -25,7 +25,7 @@ class StartAction : public WindowFixture, public ::testing::WithParamInterface<S
 TEST_P(StartAction, StartsTheCommandFromTheDiscFilesFolder) {
   const StartCase& c = GetParam();
   machine.file("D:\\UNZIP.EXE", "MZ").file("D:\\TOOLS\\X.EXE", "MZ").file("D:\\UNPACK.BAT");
-  machine.file("D:\\R&D\\A.ZIP", "PK");
+  machine.file("D:\\R&D\\A.ZIP", "PK").file("C:\\WINDOWS\\system32\\cmd.exe", "MZ");
   machine.file(kRecord, "D:\\\r\n");
   ASSERT_EQ(Open(c.file, c.tmpl), "returned") << machine.dump();
   if (!c.folder.empty()) text(f().txtCopy).setText(c.folder);
@@ -94,6 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "C:\\Games&notepad", "", "", false,
                   "D:\\UNPACK.BAT \"D:\\R&D\\A.ZIP\"  \"C:\\Games&notepad\"  @ D:\\R&D",
                   "C:\\Games&notepad", ""},
+        // cmd.exe named directly reads the line as it reads a batch file's.
+        StartCase{
+            "CmdExeGetsAmpersandQuoted", "D:\\R&D\\A.ZIP",
+            "%windir%\\system32\\cmd.exe /c D:\\UNPACK.BAT {T}", "C:\\R&D", "", "", false,
+            "C:\\WINDOWS\\system32\\cmd.exe /c D:\\UNPACK.BAT \"D:\\R&D\\A.ZIP\"  \"C:\\R&D\"  "
+            "@ D:\\R&D",
+            "C:\\R&D", ""},
+        // cmd.exe would take away the author's first quote and the folder's last one.
+        StartCase{"CmdExeWithAQuotedBatchFile", "D:\\ARC\\A.ZIP",
+                  "%windir%\\system32\\cmd.exe /c \"D:\\UNPACK.BAT\" {T}", "C:\\My Games", "", "",
+                  false,
+                  "C:\\WINDOWS\\system32\\cmd.exe /c \"\"D:\\UNPACK.BAT\" D:\\ARC\\A.ZIP  \"C:\\My "
+                  "Games\" \" @ D:\\ARC",
+                  "C:\\My Games", ""},
         StartCase{"NoPlaceholderNoFolder", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}", "C:\\NEVER",
                   "D:\\UNZIP.EXE -d path", "", false, "D:\\UNZIP.EXE -d path @ D:\\ARC", "",
                   "C:\\NEVER"}),
@@ -112,6 +126,7 @@ class StartFolderFailure : public WindowFixture,
 TEST_P(StartFolderFailure, ReportsAndGivesTheControlsBack) {
   const FolderFailureCase& c = GetParam();
   machine.file("D:\\UNZIP.EXE", "MZ").file("D:\\UNPACK.BAT").file("D:\\UNPACK.CMD");
+  machine.file("C:\\WINDOWS\\system32\\cmd.exe", "MZ");
   machine.addDrive('G');
   ASSERT_EQ(Open("D:\\ARC\\A.ZIP", c.tmpl), "returned");
   const std::string before = Enabled();
@@ -164,7 +179,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderFailureCase{"ExclamationForABatchFile", "%cd%:\\UNPACK.CMD {PT}",
                                         "C:\\Wow!", "Hibás file- vagy programnév!"},
                       FolderFailureCase{"NetworkPath", "%cd%:\\UNZIP.EXE {T}", "\\\\srv\\x",
-                                        "A lemezegység nem elérhető!"}),
+                                        "A lemezegység nem elérhető!"},
+                      FolderFailureCase{"PercentForCmdExe", "%windir%\\system32\\CMD /c x {T}",
+                                        "C:\\100%PATH%", "Hibás file- vagy programnév!"},
+                      // The code page's best fit: a quote, a backslash, a space for any program
+                      // that reads its command line in it.
+                      FolderFailureCase{"FullWidthQuote", "%cd%:\\UNZIP.EXE {T}",
+                                        "C:\\A\xEF\xBC\x82 -x", "Hibás file- vagy programnév!"},
+                      FolderFailureCase{"FullWidthBackslash", "%cd%:\\UNZIP.EXE {T}",
+                                        "C:\\A\xEF\xBC\xBC"
+                                        "B",
+                                        "Hibás file- vagy programnév!"},
+                      FolderFailureCase{"IdeographicSpace", "%cd%:\\UNZIP.EXE {PT}",
+                                        "C:\\A\xE3\x80\x80"
+                                        "B",
+                                        "Hibás file- vagy programnév!"}),
     CaseName());
 
 struct RunFailureCase {
@@ -192,33 +221,82 @@ TEST_P(StartRunFailure, ReportsAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, StartRunFailure,
-    ::testing::Values(RunFailureCase{"DiscFileGone", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {T}",
-                                     [](sim::SimMachine& m) { m.deleteFile("D:\\ARC\\A.ZIP"); },
-                                     "Hiba! | 48 | Nem találom a file-t a CD-n!"},
-                      RunFailureCase{"ProgramMissing", "D:\\ARC\\A.ZIP", "%cd%:\\NOPE.EXE {T}",
-                                     nullptr, "Hiba | 48 | A file vagy a program nem létezik!"},
-                      RunFailureCase{"NoFolderInTheCommandLine", "A.ZIP", "%cd%:\\UNZIP.EXE {PC}",
-                                     nullptr, "Hiba | 48 | Hiba a futtatáskor (5) !"},
-                      RunFailureCase{"DiscNotReady", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}",
-                                     [](sim::SimMachine& m) { m.fail("changeDrive", 71, "D:"); },
-                                     "Hiba | 48 | A lemezegység nincs készen!"},
-                      // A disc file cmd.exe would expand: nothing is made or started.
-                      RunFailureCase{"DiscFileWithPercentForABatchFile", "D:\\100%\\A.ZIP",
-                                     "%cd%:\\UNPACK.BAT {T}",
-                                     [](sim::SimMachine& m) {
-                                       m.file("D:\\UNPACK.BAT").file("D:\\100%\\A.ZIP");
-                                     },
-                                     "Hiba | 48 | Hibás file- vagy programnév!"},
-                      // Windows takes no current directory that long: refused, never entered.
-                      RunFailureCase{
-                          "DiscFolderTooDeepToBeCurrent",
-                          "D:\\" + std::string(150, 'F') + "\\" + std::string(150, 'G') + "\\A.ZIP",
-                          "%cd%:\\UNZIP.EXE {PC}", nullptr,
-                          "Hiba | 48 | Hibás file- vagy programnév!"},
-                      RunFailureCase{"NoTextOfItsOwn", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}",
-                                     [](sim::SimMachine& m) { m.fail("startProgram", 62); },
-                                     "Hiba | 48 | Hiba a futtatáskor (62) !"}),
+    ::testing::Values(
+        RunFailureCase{"DiscFileGone", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {T}",
+                       [](sim::SimMachine& m) { m.deleteFile("D:\\ARC\\A.ZIP"); },
+                       "Hiba! | 48 | Nem találom a file-t a CD-n!"},
+        RunFailureCase{"ProgramMissing", "D:\\ARC\\A.ZIP", "%cd%:\\NOPE.EXE {T}", nullptr,
+                       "Hiba | 48 | A file vagy a program nem létezik!"},
+        RunFailureCase{"NoFolderInTheCommandLine", "A.ZIP", "%cd%:\\UNZIP.EXE {PC}", nullptr,
+                       "Hiba | 48 | Hiba a futtatáskor (5) !"},
+        RunFailureCase{"DiscNotReady", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}",
+                       [](sim::SimMachine& m) { m.fail("changeDrive", 71, "D:"); },
+                       "Hiba | 48 | A lemezegység nincs készen!"},
+        // A disc file cmd.exe would expand: nothing is made or started.
+        RunFailureCase{"DiscFileWithPercentForABatchFile", "D:\\100%\\A.ZIP",
+                       "%cd%:\\UNPACK.BAT {T}",
+                       [](sim::SimMachine& m) { m.file("D:\\UNPACK.BAT").file("D:\\100%\\A.ZIP"); },
+                       "Hiba | 48 | Hibás file- vagy programnév!"},
+        // Windows takes no current directory that long: refused, never entered.
+        RunFailureCase{"DiscFolderTooDeepToBeCurrent",
+                       "D:\\" + std::string(150, 'F') + "\\" + std::string(150, 'G') + "\\A.ZIP",
+                       "%cd%:\\UNZIP.EXE {PC}", nullptr,
+                       "Hiba | 48 | Hibás file- vagy programnév!"},
+        RunFailureCase{"NoTextOfItsOwn", "D:\\ARC\\A.ZIP", "%cd%:\\UNZIP.EXE {PC}",
+                       [](sim::SimMachine& m) { m.fail("startProgram", 62); },
+                       "Hiba | 48 | Hiba a futtatáskor (62) !"},
+        // Delayed expansion would take the "^" away: a "!" anywhere is refused.
+        RunFailureCase{"ExclamationInABatchCommand", "D:\\A^B\\A.ZIP",
+                       "%cd%:\\UNPACK.BAT /t:Hi! {T}",
+                       [](sim::SimMachine& m) { m.file("D:\\UNPACK.BAT").file("D:\\A^B\\A.ZIP"); },
+                       "Hiba | 48 | Hibás file- vagy programnév!"},
+        // A disc path the code page's best fit would split otherwise.
+        RunFailureCase{"DiscFileWithAFullWidthQuote",
+                       "D:\\A\xEF\xBC\x82"
+                       "B\\A.ZIP",
+                       "%cd%:\\UNZIP.EXE {PC}",
+                       [](sim::SimMachine& m) {
+                         m.file(
+                             "D:\\A\xEF\xBC\x82"
+                             "B\\A.ZIP");
+                       },
+                       "Hiba | 48 | Hibás file- vagy programnév!"}),
     CaseName());
+
+// cmd.exe takes 8,191 characters, its own path and switches included: a longer batch command is
+// refused before the folder is made, with the run-failure report.
+class StartBatchLineLength : public WindowFixture,
+                             public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(StartBatchLineLength, RefusesALineLongerThanCmdTakes) {
+  const std::size_t length = GetParam();
+  machine.file("D:\\UNPACK.BAT").file("D:\\A.ZIP", "PK").setCurrent("D:\\");
+  ASSERT_EQ(Open("D:\\A.ZIP", "%cd%:\\UNPACK.BAT {T}"), "returned");
+  // cmd.exe receives C:\WINDOWS\system32\cmd.exe /s/c "D:\UNPACK.BAT D:\A.ZIP  <folder> ".
+  const std::string prefix = "C:\\WINDOWS\\system32\\cmd.exe /s/c \"D:\\UNPACK.BAT D:\\A.ZIP  ";
+  const std::size_t folderLength = length - prefix.size() - 2;
+  std::string folder = "C:\\";
+  while (folder.size() + 201 + 1 <= folderLength) folder += std::string(200, 'F') + "\\";
+  folder += std::string(folderLength - folder.size(), 'G');
+  text(f().txtCopy).setText(folder);
+
+  const std::string outcome = Act([&] { button(f().btnStart).click(); });
+  if (length <= 8191) {
+    EXPECT_EQ(outcome, "exit 0");
+    ASSERT_EQ(machine.started.size(), 1u);
+    const std::string received =
+        "C:\\WINDOWS\\system32\\cmd.exe /s/c \"" + machine.started[0].commandLine + "\"";
+    EXPECT_EQ(received.size(), length) << "the case's own arithmetic";
+    EXPECT_TRUE(machine.isFolder(folder));
+  } else {
+    EXPECT_EQ(outcome, "exit 1");
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Hiba | 48 | Hibás file- vagy programnév!"});
+    EXPECT_TRUE(machine.started.empty());
+    EXPECT_FALSE(machine.exists(folder.substr(0, 203))) << "nothing is made";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, StartBatchLineLength, ::testing::Values(8191, 8192));
 
 TEST_F(WindowFixture, StartLeavesOtherKeysInTheCommandAlone) {
   machine.file("D:\\TOOLS\\X.EXE", "MZ");
