@@ -405,8 +405,8 @@ class Checker {
                                                   : IsBatchCommand(Trim(p.shown.command));
       if (batch && !CanPassToBatch(file)) {
         Fault("batch-name", file, fileRank,
-              "a batch file would get this name, which cmd.exe cannot be given safely (% or !): "
-              "Kolvar refuses to start it")
+              "a batch file would get this name, which cmd.exe cannot be given safely (it holds "
+              "%, !, a quote or a control character): Kolvar refuses to start it")
             .consequences.push_back(consequence);
         continue;
       }

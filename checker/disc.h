@@ -32,6 +32,9 @@ struct Disc {
   // Up to count bytes from the start of a file of the disc (a relative path as in files), to
   // tell a program the system can run from any other file; unset, a file's name decides.
   std::function<std::string(const std::string& relative, std::size_t count)> readHead;
+  // A command line as a program that reads it in the system code page sees it (Windows'
+  // best-fit conversion); unset, unchanged. The editor's system stands in for the reader's.
+  std::function<std::string(const std::string& text)> ansiReading;
   TableFile discTable;  // Kolvar.ext in the disc's root, beside Kolvar.exe
   TableFile winTable;   // a Windows directory's Kolvar.ext, read first; absent unless named
 };

@@ -83,6 +83,7 @@ class ReaderDrawingBox : public ReaderControl<DrawingBox> {
   unsigned foreColor() override { return fore_; }
   void setForeColor(unsigned c) override { fore_ = c; }
   void drawBox(int, int, int, int, unsigned) override {}
+  void clear() override {}
 
  private:
   int width_, height_;

@@ -90,6 +90,9 @@ class ReaderMachine : public Os, public Toolkit {
   void changeDrive(const std::string& text) override;
   std::string currentDirectory() override;
   std::uint64_t tickCount() override { return ticks_ += 16; }
+  std::string inAnsiCodePage(const std::string& text) override {
+    return disc_.ansiReading ? disc_.ansiReading(text) : text;
+  }
   void startProgram(const std::string& commandLine) override;
   [[noreturn]] void endProgram(int exitCode) override;
 

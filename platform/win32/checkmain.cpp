@@ -176,6 +176,9 @@ int Run(const std::vector<std::string>& args) {
                                                                  : options.windowsDir);
   Walk(root.size() == 3 ? root.substr(0, 2) : root, L"", disc.files, disc.hidden);
   disc.readHead = kolvar::check::HeadReader(rootText);
+  // This system's conversion, not the reader machine's that the check installs meanwhile.
+  kolvar::Os& editors = kolvar::Sys();
+  disc.ansiReading = [&editors](const std::string& text) { return editors.inAnsiCodePage(text); };
   kolvar::check::SortFiles(disc.files);
   disc.discTable =
       kolvar::check::LoadTable(kolvar::WithBackslash(rootText) + kolvar::Sys().appTitle() + ".ext");
