@@ -19,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/win32/base/text_convert.h"
 #include "platform/win32/base/win32_error.h"
+#include "platform/win32/os/mover.h"
 #include "platform/win32/toolkit/gui.h"
 
 namespace kolvar::win32 {
@@ -216,28 +217,6 @@ HANDLE OpenOrRaise(const UniqueHandle& file) {
   return file.get();
 }
 
-// A block lent by a reader and then written (what the copy engine does with every block) is
-// not copied: the writer takes over the bytes where they lie, and when the reader is done
-// with a piece whose bytes were all taken, the two swap buffers and the writer's worker writes
-// the reader's. Both live on the launcher's thread; the reader names the piece it lends from
-// and tells the writer that took bytes of it when it is done with that piece.
-class PieceTaker {
- public:
-  // The reader will use piece no more: its bytes are taken over or copied now.
-  virtual void pieceDone(Piece& piece) = 0;
-
- protected:
-  ~PieceTaker() = default;
-};
-Piece* g_lentPiece = nullptr;
-PieceTaker* g_taker = nullptr;
-
-bool Within(const char* data, std::size_t count, const Piece& piece) {
-  const std::less<const char*> before;
-  const char* begin = piece.bytes.get();
-  return !before(data, begin) && !before(begin + piece.size, data + count);
-}
-
 // The source file and the ring its worker reads into. The worker holds a reference of its own:
 // when the file is closed while the worker still waits on its device (a disc spinning up, a
 // scratched spot read again and again, for seconds), the worker is let go instead of waited
@@ -285,13 +264,17 @@ class Win32FileReader final : public BinaryFile {
   Win32FileReader(const Win32FileReader&) = delete;
   Win32FileReader& operator=(const Win32FileReader&) = delete;
   ~Win32FileReader() override {
-    if (shared_) {
-      letGo();
-      ring().stop(kReaderPatienceMs);
-    }
+    if (shared_) ring().stop(kReaderPatienceMs);
   }
 
   std::int64_t length() override { return LengthOf(Open()); }
+
+  // The file's handle for a mover, which reads from where the file is: only before the worker
+  // has read ahead.
+  HANDLE unread() {
+    if (ring().started() || holding_) Raise(err::BadFileName);
+    return Open();
+  }
 
   std::size_t read(char* buffer, std::size_t count) override {
     const std::span<const char> bytes = lend(count);
@@ -310,11 +293,9 @@ class Win32FileReader final : public BinaryFile {
     if (piece.size - offset_ >= count) {
       const std::span<const char> bytes(piece.bytes.get() + offset_, count);
       offset_ += count;
-      g_lentPiece = &piece;
       return bytes;
     }
     // The bytes lie across pieces: gathered in a buffer of our own.
-    g_lentPiece = nullptr;
     gathered_.clear();
     while (gathered_.size() < count && nextPiece()) {
       Piece& p = ring().piece(ring().used);
@@ -333,7 +314,6 @@ class Win32FileReader final : public BinaryFile {
 
   void close() override {
     if (!shared_) return;  // closed already
-    letGo();
     holding_ = false;
     const bool ended = ring().stop(kReaderPatienceMs);
     // A worker let go keeps the file open until its read returns.
@@ -346,14 +326,6 @@ class Win32FileReader final : public BinaryFile {
   HANDLE Open() const {
     if (!shared_) Raise(err::BadFileName);
     return OpenOrRaise(shared_->file);
-  }
-
-  // The piece lent from is used no more: a writer that took bytes of it takes or copies them.
-  void letGo() {
-    if (!holding_) return;
-    Piece& piece = ring().piece(ring().used);
-    if (g_lentPiece == &piece) g_lentPiece = nullptr;
-    if (g_taker != nullptr) g_taker->pieceDone(piece);
   }
 
   // Makes the piece at ring().used the one to lend from, waiting for the worker when it is not
@@ -377,7 +349,6 @@ class Win32FileReader final : public BinaryFile {
   }
 
   void giveBack() {
-    letGo();
     Ring::Locked hold(ring());
     ++ring().used;
     holding_ = false;
@@ -395,7 +366,7 @@ class Win32FileReader final : public BinaryFile {
 
 // The launcher's thread fills pieces; the worker writes each with one call. A failed write
 // stops the worker; the failure is raised by the next call on the file, once.
-class Win32FileWriter final : public NewFile, private PieceTaker {
+class Win32FileWriter final : public NewFile {
  public:
   Win32FileWriter(UniqueHandle file, std::wstring path, bool marked, UniqueHandle folder)
       : folder_(std::move(folder)),
@@ -410,7 +381,6 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
       if (!marked_) flush();
     } catch (const PlatformError&) {
     }
-    dropTaken();
     ring_.stop();
   }
 
@@ -437,7 +407,7 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   void write(const char* data, std::size_t count) override {
     OpenOrRaise(file_);
     raiseFailure();
-    if (!takeOver(data, count)) copyIn(data, count);
+    copyIn(data, count);
   }
 
   void keep() override {
@@ -453,6 +423,14 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   void finish() override {
     flush();
     ring_.stop();
+  }
+
+  std::unique_ptr<Transfer> copyFrom(BinaryFile& source, std::int64_t count) override {
+    const HANDLE to = OpenOrRaise(file_);
+    auto* reader = dynamic_cast<Win32FileReader*>(&source);
+    if (reader == nullptr) Raise(err::BadFileName);
+    flush();  // what was written before goes first
+    return StartMover(reader->unread(), to, count);
   }
 
   Placing place(const std::string& target, bool replace) override {
@@ -518,7 +496,6 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   // costs the file system far more than closing an empty one) and removes it.
   void discard() override {
     if (!file_.valid()) return;
-    dropTaken();
     ring_.stop();
     holding_ = false;
     LARGE_INTEGER start{};
@@ -529,57 +506,6 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   }
 
  private:
-  // Bytes lent by a reader, written in order from the start of its piece while our own piece
-  // is empty, are taken over rather than copied.
-  bool takeOver(const char* data, std::size_t count) {
-    Piece* lent = g_lentPiece;
-    if (taken_ != nullptr && taken_ == lent && data == takenEnd_ && Within(data, count, *lent)) {
-      takenEnd_ += count;
-      return true;
-    }
-    settle();
-    const bool empty = !holding_ || ring_.piece(ring_.made).size == 0;
-    if (lent == nullptr || count == 0 || data != lent->bytes.get() || !empty ||
-        !Within(data, count, *lent) || (g_taker != nullptr && g_taker != this)) {
-      return false;
-    }
-    taken_ = lent;
-    takenEnd_ = data + count;
-    g_taker = this;
-    return true;
-  }
-
-  // The reader is done with piece: all of it taken becomes ours by a swap of buffers, a part
-  // of it is copied.
-  void pieceDone(Piece& piece) override {
-    if (&piece != taken_) return;
-    if (takenEnd_ != piece.bytes.get() + piece.size) {
-      settle();
-      return;
-    }
-    dropTaken();
-    if (!holding_) takePiece();
-    Piece& mine = ring_.piece(ring_.made);
-    std::swap(mine.bytes, piece.bytes);
-    mine.size = piece.size;
-    handOver(false);
-  }
-
-  // Bytes taken over and not yet ours are copied now.
-  void settle() {
-    if (taken_ == nullptr) return;
-    const char* begin = taken_->bytes.get();
-    const auto count = static_cast<std::size_t>(takenEnd_ - begin);
-    dropTaken();
-    copyIn(begin, count);
-  }
-
-  void dropTaken() {
-    taken_ = nullptr;
-    takenEnd_ = nullptr;
-    if (g_taker == this) g_taker = nullptr;
-  }
-
   void copyIn(const char* data, std::size_t count) {
     while (count > 0) {
       if (!holding_) takePiece();
@@ -614,7 +540,6 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   // Everything written to the file, a failure raised.
   void flush() {
     if (!file_.valid()) return;
-    settle();
     if (holding_ && ring_.piece(ring_.made).size > 0) handOver(true);
     if (ring_.started()) {
       Ring::Locked hold(ring_);
@@ -666,10 +591,8 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   std::wstring path_;
   bool marked_;
   Ring ring_;
-  bool holding_ = false;    // the piece at ring_.made is being filled
-  DWORD failure_ = 0;       // guarded by the ring's lock
-  Piece* taken_ = nullptr;  // a reader's piece whose bytes from its start are taken over
-  const char* takenEnd_ = nullptr;
+  bool holding_ = false;  // the piece at ring_.made is being filled
+  DWORD failure_ = 0;     // guarded by the ring's lock
   std::string lent_;
 };
 

@@ -1,0 +1,156 @@
+#include "platform/win32/os/mover.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/win32/base/unique_handle.h"
+#include "platform/win32/base/win32_error.h"
+
+namespace kolvar::win32 {
+
+namespace {
+
+// The piece the system's own copy moves: larger pieces measured slower on a real disk.
+constexpr std::size_t kPieceBytes = 1u << 16;
+// How long a stopped transfer waits for its worker before letting it go.
+constexpr DWORD kWorkerPatienceMs = 50;
+
+UniqueHandle Duplicate(HANDLE handle) {
+  HANDLE copy = nullptr;
+  const HANDLE self = GetCurrentProcess();
+  if (!DuplicateHandle(self, handle, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    RaiseLastError();
+  }
+  return UniqueHandle(copy);
+}
+
+DWORD WriteAll(HANDLE file, const char* data, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    DWORD written = 0;
+    if (!WriteFile(file, data + done, static_cast<DWORD>(count - done), &written, nullptr)) {
+      return GetLastError();
+    }
+    // A short write without an error code is the disk filling up.
+    if (written == 0) return ERROR_DISK_FULL;
+    done += written;
+  }
+  return 0;
+}
+
+// What the worker and the waiting thread share. The worker holds a reference of its own: one
+// that is let go while its device holds a read or write for seconds ends into memory that is
+// still there, and its handles close after it.
+struct Move {
+  Move(UniqueHandle f, UniqueHandle t, std::int64_t n)
+      : from(std::move(f)), to(std::move(t)), count(n) {}
+  UniqueHandle from;
+  UniqueHandle to;
+  const std::int64_t count;
+  UniqueHandle wake{CreateEventW(nullptr, FALSE, FALSE, nullptr)};  // auto-reset
+  std::atomic<std::int64_t> moved{0};
+  // The waiter is woken once moved reaches this; 0 when nobody waits for a count.
+  std::atomic<std::int64_t> due{0};
+  std::atomic<bool> quit{false};
+  std::atomic<bool> ended{false};
+  // Written before ended is set: the system's error code, or the source ending early.
+  DWORD error = 0;
+  bool pastEnd = false;
+
+  void run() {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kPieceBytes);
+    std::int64_t done = 0;
+    while (done < count && !quit.load(std::memory_order_relaxed)) {
+      const auto want = static_cast<DWORD>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(kPieceBytes), count - done));
+      DWORD got = 0;
+      if (!ReadFile(from.get(), buffer.get(), want, &got, nullptr)) {
+        error = GetLastError();
+        break;
+      }
+      if (got == 0) {
+        pastEnd = true;
+        break;
+      }
+      if (quit.load(std::memory_order_relaxed)) break;
+      if ((error = WriteAll(to.get(), buffer.get(), got)) != 0) break;
+      done += got;
+      moved.store(done, std::memory_order_release);
+      std::int64_t wanted = due.load(std::memory_order_acquire);
+      if (wanted != 0 && done >= wanted && due.compare_exchange_strong(wanted, 0)) {
+        SetEvent(wake.get());
+      }
+    }
+    ended.store(true, std::memory_order_release);
+    SetEvent(wake.get());
+  }
+
+  static DWORD WINAPI Work(void* parameter) {
+    const std::unique_ptr<std::shared_ptr<Move>> own(
+        static_cast<std::shared_ptr<Move>*>(parameter));
+    (*own)->run();
+    return 0;
+  }
+};
+
+class Mover final : public Transfer {
+ public:
+  explicit Mover(std::shared_ptr<Move> move) : move_(std::move(move)) {
+    if (!move_->wake.valid()) RaiseLastError();
+    auto own = std::make_unique<std::shared_ptr<Move>>(move_);
+    thread_ = UniqueHandle(CreateThread(nullptr, 0, &Move::Work, own.get(), 0, nullptr));
+    if (!thread_.valid()) RaiseLastError();
+    own.release();  // the worker's now
+  }
+  Mover(const Mover&) = delete;
+  Mover& operator=(const Mover&) = delete;
+  // Stops the worker after its piece; one that its device holds is let go.
+  ~Mover() override {
+    move_->quit.store(true);
+    if (WaitForSingleObject(thread_.get(), 0) == WAIT_TIMEOUT) {
+      CancelSynchronousIo(thread_.get());
+      WaitForSingleObject(thread_.get(), kWorkerPatienceMs);
+    }
+  }
+
+  Progress wait(std::int64_t bytes, unsigned ms) override {
+    Move& m = *move_;
+    bool events = false;
+    if (m.moved.load(std::memory_order_acquire) < bytes &&
+        !m.ended.load(std::memory_order_acquire)) {
+      m.due.store(bytes, std::memory_order_release);
+      // Looked at again after the due count is set: a worker that passed it in between has
+      // not seen it.
+      if (m.moved.load(std::memory_order_acquire) < bytes &&
+          !m.ended.load(std::memory_order_acquire)) {
+        const HANDLE wake = m.wake.get();
+        events = MsgWaitForMultipleObjects(1, &wake, FALSE, ms, QS_ALLINPUT) == WAIT_OBJECT_0 + 1;
+      }
+      m.due.store(0, std::memory_order_release);
+    }
+    Progress progress{m.moved.load(std::memory_order_acquire), false, events};
+    if (m.ended.load(std::memory_order_acquire)) {
+      if (!std::exchange(reported_, true)) {
+        if (m.error != 0) RaiseWin32(m.error);
+        if (m.pastEnd) Raise(err::PastEndOfFile);
+      }
+      progress.done = m.error == 0 && !m.pastEnd && progress.bytes == m.count;
+    }
+    return progress;
+  }
+
+ private:
+  std::shared_ptr<Move> move_;
+  UniqueHandle thread_;
+  bool reported_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Transfer> StartMover(HANDLE from, HANDLE to, std::int64_t count) {
+  return std::make_unique<Mover>(std::make_shared<Move>(Duplicate(from), Duplicate(to), count));
+}
+
+}  // namespace kolvar::win32
