@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "launch/error_texts.h"
 #include "platform/errors.h"
@@ -182,7 +183,9 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
   if (!stopRequested) run.step([&] { out->finish(); });
   bool placed = false;
   bool declined = false;
-  const std::uint64_t firstTry = Sys().tickCount();
+  // The patience for a held file runs from its first refusal after the last answer, so the time
+  // a user takes over a question never counts against it.
+  std::optional<std::uint64_t> heldSince;
   while (!stopRequested && !placed && !declined) {
     NewFile::Placing answer = NewFile::Placing::Placed;
     run.step([&] { answer = out->place(destination, replace); });
@@ -195,12 +198,14 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
         // A file that took the name during the copy is replaced only when the user agrees.
         if (mayReplace()) {
           replace = true;
+          heldSince.reset();
         } else {
           declined = true;
         }
         break;
       case NewFile::Placing::Held:
-        if (Sys().tickCount() - firstTry >= kHeldPatienceMs) {
+        if (!heldSince) heldSince = Sys().tickCount();
+        if (Sys().tickCount() - *heldSince >= kHeldPatienceMs) {
           run.step([] { Raise(err::PermissionDenied); });
         } else {
           Ui().pumpEvents();

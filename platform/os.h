@@ -57,12 +57,12 @@ class NewFile : public BinaryFile {
   // no more writes. Nothing waits after it: place() and close() handle no window events.
   virtual void finish() = 0;
   // Gives the finished file the name path through its own handle (wherever its folder has
-  // gone meanwhile) and makes it the user's: once closed, it stays. A file or folder that
-  // has the name is replaced only when replace is set, and a read-only one never (70). Any
-  // answer but Placed, or a failure, leaves the file marked and the name as they were.
+  // gone meanwhile) and makes it the user's: once closed, it stays. A file that has the name
+  // is replaced only when replace is set, a read-only one never (70), a folder never (75).
+  // Any answer but Placed, or a failure, leaves the file marked and the name as they were.
   enum class Placing { Placed, NameTaken, Held };
-  // NameTaken: something has the name and replace was not set. Held: the file there is open
-  // elsewhere without sharing and refused the replacement this time; after a short wait.
+  // NameTaken: a file has the name and replace was not set. Held: the file there is open
+  // elsewhere and refused the replacement this time; after a short wait.
   virtual Placing place(const std::string& path, bool replace) = 0;
   // Closes and removes the file; it is emptied first, so a large file goes at once.
   virtual void discard() = 0;

@@ -44,11 +44,17 @@ void FrmStart::btnCopy_Click() {
     return;
   }
   // Any file there gets the question, whatever its attributes: hidden, system and read-only
-  // files are files the user may not want to lose.
+  // files are files the user may not want to lose. A folder of that name can never be
+  // replaced by the copy: it is reported before anything is asked or written.
   bool exists = false;
   int existsError = 0;
   try {
     exists = Sys().pathExists(destination);
+    if (exists && Sys().folderExists(destination)) {
+      ErrorReport(ReportForm::CopyFailure, err::PathFileAccess);
+      BackToIdle();
+      return;
+    }
   } catch (const PlatformError& e) {
     existsError = e.number();  // reported below, after the folder's own failure if it has one
   }

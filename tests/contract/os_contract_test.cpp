@@ -396,6 +396,21 @@ TEST_F(OsContract, DeepFoldersByFullPathNeverAsCurrentDirectory) {
   }
   EXPECT_TRUE(os.pathExists(file));
   EXPECT_EQ(os.fileLength(file), 4);
+  // Found by the search as it is opened, by its name and by wildcards.
+  for (const std::string& pattern : {file, deep + "\\a.tmp", deep + "\\*.TMP", deep + "\\?.*"}) {
+    EXPECT_EQ(os.firstMatch(pattern), "A.TMP") << pattern.substr(deep.size());
+  }
+  EXPECT_EQ(os.firstMatch(deep + "\\*.ZIP"), "");
+  // A copy's new file takes its name there, and replaces a file there when told to.
+  for (const bool replace : {false, true}) {
+    auto made = os.createNew(deep + "\\~kv12345.tmp");
+    made->write(replace ? "second" : "first", replace ? 6 : 5);
+    made->finish();
+    EXPECT_EQ(made->place(deep + "\\C.BIN", replace), NewFile::Placing::Placed);
+    made->close();
+  }
+  EXPECT_EQ(world->content(deep + "\\C.BIN"), "second");
+  EXPECT_FALSE(os.pathExists(deep + "\\~kv12345.tmp"));
   os.writeNewTextLine(deep + "\\B.LOG", deep);
   EXPECT_EQ(os.readTextLine(deep + "\\B.LOG"), deep);
   os.replaceFile(deep + "\\B.LOG", file);
@@ -559,13 +574,14 @@ TEST_F(OsContract, CreateNewKeepsOnlyWhatIsKept) {
 }
 
 // A finished new file takes a name only as it is told: a file there is replaced only when
-// replace is set, never when it is read-only, and whatever the answer short of Placed, the
-// new file still goes when it is discarded or closed.
+// replace is set, never when it is read-only, a folder never, and whatever the answer short of
+// Placed, the new file still goes when it is discarded or closed.
 TEST_F(OsContract, PlaceReplacesOnlyWhenToldTo) {
   const std::string bytes(1024 * 1024 + 3, 'p');
   world->makeFile(at("TAKEN.BIN"), "theirs");
   world->makeFile(at("LOCKED.BIN"), "read-only");
   world->makeReadOnly(at("LOCKED.BIN"));
+  world->makeFolder(at("FOLDER.BIN"));
   enum class End { Closed, Discarded };
   const struct {
     std::string target;
@@ -580,6 +596,9 @@ TEST_F(OsContract, PlaceReplacesOnlyWhenToldTo) {
       {"LOCKED.BIN", false, NewFile::Placing::NameTaken, 0, End::Discarded},
       {"LOCKED.BIN", true, NewFile::Placing::Placed, err::PermissionDenied, End::Discarded},
       {"NOPE\\X.BIN", false, NewFile::Placing::Placed, err::PathNotFound, End::Closed},
+      // A folder is never replaced, asked or not.
+      {"FOLDER.BIN", false, NewFile::Placing::Placed, err::PathFileAccess, End::Discarded},
+      {"FOLDER.BIN", true, NewFile::Placing::Placed, err::PathFileAccess, End::Closed},
       {"TAKEN.BIN", true, NewFile::Placing::Placed, 0, End::Closed},
   };
   int n = 0;
@@ -615,6 +634,7 @@ TEST_F(OsContract, PlaceReplacesOnlyWhenToldTo) {
       EXPECT_EQ(world->content(target), before) << target;
     }
   }
+  EXPECT_TRUE(world->isFolder(at("FOLDER.BIN"))) << world->dump();
 }
 
 // The copy engine's way: blocks lent by the source are written to a new file as they are, in

@@ -332,7 +332,7 @@ TEST_F(StartSeam, OtherRefusalsAreReportedWithoutTheShell) {
       {ERROR_BAD_EXE_FORMAT, err::BadFileName},
       {ERROR_EXE_MACHINE_TYPE_MISMATCH, err::BadFileName},
       {ERROR_NOT_READY, err::DiskNotReady},
-      {ERROR_CANCELLED, err::PathFileAccess},  // only the shell's prompt is the user's choice
+      {ERROR_CANCELLED, err::DeviceIo},  // reported: only the shell's prompt is the user's choice
   };
   for (const auto& c : cases) {
     side = SystemSide{};
@@ -450,7 +450,12 @@ TEST(Win32Errors, EachCodeToTheNearestNumber) {
       {14001, err::BadFileName},      // a program whose side-by-side manifest is broken
       {303, err::PermissionDenied},   // the file is being deleted
       {1450, 7},                      // the system's resources are used up
-      {99999, err::PathFileAccess},   // anything not listed
+      {50, err::DeviceIo},            // a device or file system without the call
+      {1, err::DeviceIo},             // ... that says so another way
+      {4559, err::PermissionDenied},  // Smart App Control, its cloud out of reach
+      {80, err::PathFileAccess},      // a name that is taken
+      {183, err::PathFileAccess},     // ... for a folder too
+      {99999, err::DeviceIo},         // anything not listed: never "a name that is taken"
   };
   for (const auto& c : cases) EXPECT_EQ(win32::ErrorNumberFor(c.code), c.number) << c.code;
   // Only a start reads a missing folder as a missing program.

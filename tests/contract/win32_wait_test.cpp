@@ -132,34 +132,61 @@ TEST(Win32Files, TheFolderOfANewFileCannotMoveUnderIt) {
       << GetLastError();
 }
 
-// A file held open without delete sharing refuses to be replaced: the new file says so (Held,
-// or 70 when the refusal is final), the held file stays, and the new file still goes.
+// A file held open refuses to be replaced, whatever its holder shares (a viewer or an indexer
+// often shares delete): the new file says Held, after one short wait, and the caller decides on
+// trying again. The held file stays, and the new file still goes.
 TEST(Win32Files, AHeldTargetIsNeitherReplacedNorWaitedForLong) {
+  const struct {
+    const char* name;
+    DWORD share;
+  } holders[] = {
+      {"read", FILE_SHARE_READ},
+      {"read, delete", FILE_SHARE_READ | FILE_SHARE_DELETE},
+      {"read, write, delete", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+  };
+  for (const auto& holder : holders) {
+    SCOPED_TRACE(std::string("holder sharing ") + holder.name);
+    std::unique_ptr<ContractWorld> world = MakeContractWorld();
+    const std::string root = world->root();
+    world->makeFile(root + "\\HELD.BIN", "held");
+    HANDLE held = CreateFileW(win32::Widen(root + "\\HELD.BIN").c_str(), GENERIC_READ, holder.share,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    auto file = world->os().createNew(root + "\\~kv12345.tmp");
+    file->write("new", 3);
+    file->finish();
+    const ULONGLONG start = GetTickCount64();
+    NewFile::Placing answer = NewFile::Placing::Placed;
+    const int error = ErrorOf([&] { answer = file->place(root + "\\HELD.BIN", true); });
+    const ULONGLONG took = GetTickCount64() - start;
+    CloseHandle(held);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(answer, NewFile::Placing::Held);
+    EXPECT_LT(took, 500u);  // one short wait at most
+    file->discard();
+    EXPECT_EQ(world->content(root + "\\HELD.BIN"), "held");
+    EXPECT_FALSE(world->exists(root + "\\~kv12345.tmp")) << world->dump();
+  }
+}
+
+// A name whose file is pending deletion (another launcher's marked temporary file, still open
+// there) is a name that is taken: Windows answers every open of it with "access denied" while
+// the folder still lists it, and a new file or record line is never made there.
+TEST(Win32Files, ANamePendingDeletionIsTaken) {
   std::unique_ptr<ContractWorld> world = MakeContractWorld();
   const std::string root = world->root();
-  world->makeFile(root + "\\HELD.BIN", "held");
-  HANDLE held = CreateFileW(win32::Widen(root + "\\HELD.BIN").c_str(), GENERIC_READ,
-                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  auto file = world->os().createNew(root + "\\~kv12345.tmp");
-  file->write("new", 3);
-  file->finish();
-  const ULONGLONG start = GetTickCount64();
-  NewFile::Placing answer = NewFile::Placing::Placed;
-  int error = 0;
-  try {
-    answer = file->place(root + "\\HELD.BIN", true);
-  } catch (const PlatformError& e) {
-    error = e.number();
-  }
-  const ULONGLONG took = GetTickCount64() - start;
-  CloseHandle(held);
-  EXPECT_TRUE(error == err::PermissionDenied || answer == NewFile::Placing::Held)
-      << "error " << error << ", answer " << static_cast<int>(answer);
-  EXPECT_LT(took, 500u);  // one short wait at most: the caller decides on trying again
-  file->discard();
-  EXPECT_EQ(world->content(root + "\\HELD.BIN"), "held");
-  EXPECT_FALSE(world->exists(root + "\\~kv12345.tmp")) << world->dump();
+  const std::string name = root + "\\~kv12345.tmp";
+  world->makeFile(name, "theirs");
+  HANDLE theirs = CreateFileW(win32::Widen(name).c_str(), GENERIC_READ | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(theirs, INVALID_HANDLE_VALUE) << GetLastError();
+  FILE_DISPOSITION_INFO deleteIt{TRUE};
+  ASSERT_TRUE(SetFileInformationByHandle(theirs, FileDispositionInfo, &deleteIt, sizeof deleteIt));
+  EXPECT_EQ(ErrorOf([&] { world->os().createNew(name); }), err::PathFileAccess);
+  EXPECT_EQ(ErrorOf([&] { world->os().writeNewTextLine(name, "C:\\X"); }), err::PathFileAccess);
+  CloseHandle(theirs);
+  EXPECT_FALSE(world->exists(name)) << world->dump();
 }
 
 TEST(Win32Files, CreateNewDoesNotFollowALink) {

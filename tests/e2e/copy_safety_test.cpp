@@ -70,6 +70,31 @@ TEST_F(CopySafety, AnyFileThereGetsTheQuestionAndAReadOnlyOneStays) {
   }
 }
 
+// A folder with the file's name can never be replaced by the copy: it gets no question, only
+// the copy-failure report for 75 before anything is written, and the controls come back. The
+// folder and what it holds stay; no file is left beside it and no record is written.
+TEST_F(CopySafety, AFolderOfTheFilesNameIsReportedNeverAskedAbout) {
+  WriteBytes(L"D:\\DOCS\\A.PDF", "the new bytes");
+  WriteBytes(std::wstring(kOld) + L"\\INSIDE.TXT", "inside");
+  WindowSession session(kolvar_, L"D:\\DOCS\\A.PDF");
+  ASSERT_TRUE(session.Up());
+  WindowDriver::Click(session.window().btnCopy);
+  auto report = session.process().WaitForMessageBox();
+  ASSERT_TRUE(report) << "no report";
+  EXPECT_EQ(Utf8(report->title), "Hiba");
+  EXPECT_EQ(Utf8(report->text), "Útvonal vagy file elérési hiba!");
+  session.process().Answer(*report, IDOK);
+  for (DWORD waited = 0; !IsWindowEnabled(session.window().btnCopy) && waited < kPatienceMs;
+       waited += 20)
+    Sleep(20);
+  EXPECT_TRUE(IsWindowEnabled(session.window().btnCopy)) << "the controls did not come back";
+  session.window().ClickCloseBox();
+  ExpectEndWithoutBox(session.process(), kExitDone);
+  EXPECT_EQ(ReadBytes(std::wstring(kOld) + L"\\INSIDE.TXT"), std::optional<std::string>("inside"));
+  EXPECT_EQ(NamesIn(L"C:\\VELK_CD"), std::vector<std::wstring>{L"A.PDF"});
+  EXPECT_FALSE(ReadBytes(WindowsDir() + L"\\Kolvar.log"));
+}
+
 // A copy killed half-way (here while the Stop notice holds it) leaves no partial file.
 TEST_F(CopySafety, AKilledCopyLeavesNothingBehind) {
   // Large enough that the copy still runs when the test sees its file and clicks Stop.

@@ -756,6 +756,70 @@ TEST_F(Robustness, DeepFoldersAreMadeByTheirFullPaths) {
   }
 }
 
+// Makes every level of `folder` by its long form.
+void MakeDeepFolder(const std::wstring& folder) {
+  for (size_t at = folder.find(L'\\', 3);; at = folder.find(L'\\', at + 1)) {
+    CreateDirectoryW(Long(folder.substr(0, at)).c_str(), nullptr);
+    if (at == std::wstring::npos) return;
+  }
+}
+
+// A copy into a folder past MAX_PATH, every level of which Kolvar makes, lands: the file is
+// there, the record names the folder, and nothing else is left (no temporary file beside the
+// copy, no folder the text does not name). A disc file past MAX_PATH is found and copied too.
+// Windows without the long-path setting takes these paths only in their long form, in every
+// call: the folders, the new file, its rename by handle, the search for the disc file.
+TEST_F(Robustness, CopiesIntoDeepFoldersLand) {
+  const struct {
+    size_t folder;    // characters of the destination folder
+    size_t discFile;  // characters of the disc file's folder (0: D:\DOCS)
+  } cases[] = {{300, 0}, {600, 0}, {1000, 0}, {300, 400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("folder of " + std::to_string(c.folder) + " characters, disc folder of " +
+                 std::to_string(c.discFile));
+    CountInputs(1);
+    FreshDisc();
+    const std::wstring folder = DeepFolder(c.folder);
+    std::wstring discFolder = L"D:\\DOCS";
+    if (c.discFile > 0) {
+      discFolder = L"D" + DeepFolder(c.discFile).substr(1);
+      ASSERT_EQ(discFolder.size(), c.discFile);
+    }
+    MakeDeepFolder(discFolder);
+    const std::wstring source = discFolder + L"\\A.ZIP";
+    {
+      UniqueHandle file(CreateFileW(Long(source).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+      ASSERT_TRUE(file.valid()) << GetLastError();
+      DWORD written = 0;
+      ASSERT_TRUE(WriteFile(file.get(), "zip", 3, &written, nullptr));
+    }
+    WriteBytes(L"D:\\Kolvar.ext", Table({"ZIP {C}"}));
+
+    auto run = Run(source);
+    auto window = OpenCopyWindow(run);
+    ASSERT_TRUE(window) << "the launcher window did not come up";
+    SendMessageW(window->txtCopy, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    WindowDriver::PressEnter(window->txtCopy);
+    Ending end = run.WaitForEnd();
+    ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+    ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+    EXPECT_EQ(*end.exitCode, kDone);
+    EXPECT_EQ(ReadFileBytes(Long(folder + L"\\A.ZIP")), "zip");
+    EXPECT_TRUE(ReadFileBytes(WindowsDir() + L"\\Kolvar.log") == Utf8(folder) + "\r\n");
+    EXPECT_EQ(NamesIn(Long(folder)), std::vector<std::wstring>{L"A.ZIP"});
+    std::vector<std::wstring> made;
+    FoldersBelow(L"E:", made);
+    std::vector<std::wstring> levels;
+    for (size_t at = folder.find(L'\\', 3);; at = folder.find(L'\\', at + 1)) {
+      levels.push_back(folder.substr(0, at));
+      if (at == std::wstring::npos) break;
+    }
+    EXPECT_EQ(made, levels);
+    EXPECT_EQ(ReadFileBytes(Long(source)), "zip");
+  }
+}
+
 // A remembered folder deeper than any current directory (613 characters), shown by the folder
 // list and copied into with Enter, as a user who opened it in the list would.
 TEST_F(Robustness, RememberedDeepFolderIsCopiedInto) {

@@ -116,8 +116,10 @@ class SimFile final : public NewFile {
     const std::string to = machine_.full(target);
     SimMachine::Node* there = machine_.node(to);
     if (there != nullptr) {
+      // A folder is never replaced: Windows refuses the rename, and Win32Os reports it so.
+      if (there->folder) Raise(err::PathFileAccess);
       if (!replace) return Placing::NameTaken;
-      if (there->readOnly || there->folder) Raise(err::PermissionDenied);
+      if (there->readOnly) Raise(err::PermissionDenied);
       if (machine_.holds && machine_.holds(there->path)) return Placing::Held;
     }
     machine_.moveNode(path_, to);

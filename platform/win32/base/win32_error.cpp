@@ -21,6 +21,7 @@ constexpr DWORD kIntegrityPolicyViolation = 4551;
 constexpr DWORD kReputationMalicious = 4556;
 constexpr DWORD kReputationUnwanted = 4557;
 constexpr DWORD kReputationDangerousExtension = 4558;
+constexpr DWORD kReputationOffline = 4559;
 constexpr DWORD kReputationUnfriendlyFile = 4580;
 constexpr DWORD kReputationUnattainable = 4581;
 constexpr DWORD kReputationExplicitDeny = 4582;
@@ -105,6 +106,8 @@ constexpr Mapping kMappings[] = {
     {kReputationMalicious, err::PermissionDenied},
     {kReputationUnwanted, err::PermissionDenied},
     {kReputationDangerousExtension, err::PermissionDenied},
+    // Smart App Control asks the cloud and cannot reach it: refused all the same.
+    {kReputationOffline, err::PermissionDenied},
     {kReputationUnfriendlyFile, err::PermissionDenied},
     {kReputationUnattainable, err::PermissionDenied},
     {kReputationExplicitDeny, err::PermissionDenied},
@@ -136,6 +139,10 @@ constexpr Mapping kMappings[] = {
     {ERROR_NO_SYSTEM_RESOURCES, 7},
     {ERROR_COMMITMENT_LIMIT, 7},
     {ERROR_SHARING_BUFFER_EXCEEDED, err::TooManyFiles},
+    // A device or file system that cannot do what was asked (a rename by handle, a delete mark,
+    // a network or FUSE file system short of a call): the device fails the operation.
+    {ERROR_NOT_SUPPORTED, err::DeviceIo},
+    {ERROR_INVALID_FUNCTION, err::DeviceIo},
 };
 
 }  // namespace
@@ -144,7 +151,10 @@ int ErrorNumberFor(unsigned long win32Code) {
   for (const Mapping& m : kMappings) {
     if (m.code == win32Code) return m.number;
   }
-  return err::PathFileAccess;
+  // Not 75: the file calls give 75 for a name that is taken, and a caller that meets it draws
+  // another name. An answer the launcher knows nothing closer of is the device failing the
+  // operation, "I/O hiba!".
+  return err::DeviceIo;
 }
 
 int StartErrorNumberFor(unsigned long win32Code) {

@@ -17,10 +17,9 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/win32/base/text_convert.h"
 #include "platform/win32/base/win32_error.h"
+#include "platform/win32/os/long_path.h"
 #include "platform/win32/os/mover.h"
-#include "platform/win32/toolkit/gui.h"
 
 namespace kolvar::win32 {
 
@@ -35,8 +34,9 @@ constexpr DWORD kReaderPatienceMs = 50;
 // How long a rename refused by a file held open elsewhere waits before it answers.
 constexpr DWORD kHeldWaitMs = 20;
 
+// Nothing until the program hands over its window's pump (SetWaitPump).
 std::function<void()>& WaitPump() {
-  static std::function<void()> pump = [] { PumpWindowEvents(); };
+  static std::function<void()> pump = [] {};
   return pump;
 }
 
@@ -186,13 +186,25 @@ bool SetDeleteMark(HANDLE file, bool on) {
   return SetFileInformationByHandle(file, FileDispositionInfo, &mark, sizeof mark);
 }
 
-// Whether another program has the file open without letting it be deleted: a replacement is
-// refused as "access denied" then, as it is for a running program, which is refused for good.
+// Whether the file at path, which refused to be replaced with "access denied", is held open by
+// another program for the moment. Windows refuses a rename over a file that any handle holds
+// open, whatever that handle shares, so the answer alone tells a holder from a lasting refusal
+// only in part: a holder without delete sharing shows itself in a probe for delete access (a
+// sharing violation); no right to delete the file shows itself there as "access denied". Where
+// the probe opens, the file may go (it is no folder and not read-only: both are refused before),
+// so what refused it is a handle that shares delete (a viewer, an indexer) or a program running
+// from the file; the two look alike from outside, and both are given the patience of a holder.
 bool HeldOpenElsewhere(const std::wstring& path) {
   UniqueHandle probe(CreateFileW(path.c_str(), DELETE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  return !probe.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
+  return probe.valid() || GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Whether a folder has the name path.
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Renames the open file to the full path to; the system's error code, 0 on success.
@@ -436,7 +448,9 @@ class Win32FileWriter final : public NewFile {
   Placing place(const std::string& target, bool replace) override {
     const HANDLE file = OpenOrRaise(file_);
     finish();
-    const std::wstring to = Widen(target);
+    // The long form for a deep folder, as the file was made by: the rename converts its name as
+    // every file call does, so a plain name is refused from MAX_PATH on.
+    const std::wstring to = FileCallPath(target);
     // Windows refuses to replace a read-only file; Wine replaces it. It stays, on both.
     if (replace) {
       const DWORD attributes = GetFileAttributesW(to.c_str());
@@ -455,13 +469,19 @@ class Win32FileWriter final : public NewFile {
     }
     // Without the mark the file goes by its name, which the failed rename left as it was.
     if (marked_ && !SetDeleteMark(file, true)) marked_ = false;
+    // A folder of that name is never replaced, and asking would not change that.
+    if ((error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
+         error == ERROR_ACCESS_DENIED) &&
+        IsFolder(to)) {
+      Raise(err::PathFileAccess);
+    }
     switch (error) {
       case ERROR_ALREADY_EXISTS:
       case ERROR_FILE_EXISTS:
         if (!replace) return Placing::NameTaken;
         break;
-      // Someone has the file open right now; that may pass. A refusal of any other kind
-      // (a program running from the file, no right to delete it) is final.
+      // Someone has the file open right now; that may pass. No right to delete the file is
+      // final.
       case ERROR_ACCESS_DENIED:
         if (!replace || !HeldOpenElsewhere(to)) break;
         [[fallthrough]];

@@ -12,8 +12,8 @@
 
 namespace kolvar::win32 {
 
-// What a file call does while it waits for its worker: handle the window's events. The
-// launcher's default is the toolkit's pump; a test may put its own here.
+// What a file call does while it waits for its worker: handle the window's events. Nothing
+// until the program's entry point hands over the toolkit's pump; a test may put its own here.
 void SetWaitPump(std::function<void()> pump);
 
 // A file opened for reading, read ahead by its worker.

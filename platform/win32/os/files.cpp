@@ -131,6 +131,20 @@ bool NothingThere(DWORD code) {
   }
 }
 
+// Whether the folder lists a file, folder or link of exactly this name (no wildcards in it),
+// whether or not it can be opened.
+bool NameListed(const std::wstring& name) {
+  const std::size_t slash = name.find_last_of(L"\\/");
+  if (name.find_first_of(L"*?", slash == std::wstring::npos ? 0 : slash + 1) !=
+      std::wstring::npos) {
+    return false;
+  }
+  WIN32_FIND_DATAW found{};
+  FindHandle search(
+      FindFirstFileExW(name.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+  return search.valid() || GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 // Makes a file that was not there, marked for deletion: CREATE_NEW never opens what is there,
 // and a link in the name's place is not followed. The mark means a failure, or the program
 // dying half-way, leaves nothing behind; marked says whether the file system took it (where it
@@ -141,8 +155,13 @@ UniqueHandle CreateMarkedNew(const std::wstring& name, bool& marked) {
                                 nullptr));
   if (!file.valid()) {
     const DWORD code = GetLastError();
-    // Whatever the system says, a name that is taken is a name that is taken.
-    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES) Raise(err::PathFileAccess);
+    // 75 says the name is taken, and only that: the caller draws another name then. Whatever
+    // the system says, a name that is still listed is taken: a file pending deletion (another
+    // launcher's marked temporary file, open until that launcher closes it) answers "access
+    // denied" to every open, but keeps its name in the folder until its last handle goes.
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS || NameListed(name)) {
+      Raise(err::PathFileAccess);
+    }
     RaiseWin32(code);
   }
   FILE_DISPOSITION_INFO deleteIt{TRUE};
@@ -150,11 +169,25 @@ UniqueHandle CreateMarkedNew(const std::wstring& name, bool& marked) {
   return file;
 }
 
+// path as the search takes it: in the form the file is opened by, so that a file past
+// MAX_PATH is found where it can be opened. Behind "\\?\" the last name with wildcards stays
+// as written, since the full form would drop a trailing dot ("*." means names without a dot
+// to the search); the search reads the wildcards of the last name in either form.
+std::wstring SearchPath(const std::string& path) {
+  const std::wstring form = FileCallPath(path);
+  const std::size_t slash = path.find_last_of("\\/");
+  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  if (form.rfind(L"\\\\?\\", 0) != 0 || path.find_first_of("*?", nameAt) == std::string::npos) {
+    return form;
+  }
+  return form.substr(0, form.find_last_of(L'\\') + 1) + Widen(path.substr(nameAt));
+}
+
 }  // namespace
 
 std::string Win32Os::firstMatch(const std::string& path) {
   WIN32_FIND_DATAW found{};
-  FindHandle search(FindFirstFileW(Widen(path).c_str(), &found));
+  FindHandle search(FindFirstFileW(SearchPath(path).c_str(), &found));
   if (!search.valid()) {
     const DWORD code = GetLastError();
     switch (code) {
@@ -271,8 +304,8 @@ std::unique_ptr<BinaryFile> Win32Os::openRead(const std::string& path) {
 }
 
 std::unique_ptr<BinaryFile> Win32Os::openWrite(const std::string& path) {
-  return MakeFileWriter(OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS), Widen(path),
-                        false);
+  return MakeFileWriter(OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS),
+                        FileCallPath(path), false);
 }
 
 std::unique_ptr<NewFile> Win32Os::createNew(const std::string& path) {

@@ -202,10 +202,13 @@ TEST_F(CopyFixture, ACloseDuringTheLateQuestionKeepsNothing) {
 
 // A file held open elsewhere refuses to be replaced for a while: the copy tries again with the
 // window's events handled in between, for about a second, and a Stop meanwhile keeps nothing.
+// The second runs from the first refusal after the user's answer: a file that takes the name
+// during the copy gets the late question, and the time spent reading it costs no patience.
 struct HeldCase {
   std::string name;
   int refusals;   // how often the held file refuses (-1: always)
   int stopAfter;  // the pump after the first refusal in which Stop is clicked (0: none)
+  bool late;      // the file appears during the copy; Yes to the late question comes after 2 s
   std::string outcome;
   bool copied;
 };
@@ -215,11 +218,13 @@ class CopyOntoAHeldFile : public CopyFixture, public ::testing::WithParamInterfa
 TEST_P(CopyOntoAHeldFile, IsTriedAgainWithTheWindowLive) {
   const HeldCase& c = GetParam();
   const std::string old = Bytes(5000, 7);
-  machine.file(kRecordFile, kOldRecord).folder("C:\\OLD").file(kDestination, old);
+  machine.file(kRecordFile, kOldRecord).folder("C:\\OLD").folder(kFolder);
+  if (!c.late) machine.file(kDestination, old);
   machine.answers.push_back(mb::Yes);
   ASSERT_EQ(OpenCopyWindow(kSize), "returned");
   text(f().txtCopy).setText(kFolder);
   machine.tickStep = 10;
+  const int pumpsBefore = machine.pumps;
   int refused = 0;
   int pumpsAtFirstRefusal = -1;
   machine.holds = [&](const std::string& path) {
@@ -229,12 +234,18 @@ TEST_P(CopyOntoAHeldFile, IsTriedAgainWithTheWindowLive) {
     return true;
   };
   machine.onPump = [&](int pump) {
+    // The busy state's pump comes first; the next one is the copy's own.
+    if (c.late && pump == pumpsBefore + 2) machine.file(kDestination, old);
     if (c.stopAfter > 0 && pumpsAtFirstRefusal >= 0 && pump == pumpsAtFirstRefusal + c.stopAfter) {
       EXPECT_TRUE(button(f().btnStop).click());
     }
   };
+  machine.onMessage = [&](const sim::ShownMessage& m) {
+    if (c.late && m.text == "A file már létezik. Felülírjam?") machine.ticks += 2000;
+  };
 
   EXPECT_EQ(Copy(), c.outcome);
+  EXPECT_EQ(Shown().front(), kQuestion);
   EXPECT_EQ(machine.content(kDestination), c.copied ? Bytes(kSize) : old);
   EXPECT_EQ(machine.content(kRecordFile), c.copied ? kFolder + "\r\n" : kOldRecord);
   if (c.refusals > 0) {
@@ -253,11 +264,14 @@ TEST_P(CopyOntoAHeldFile, IsTriedAgainWithTheWindowLive) {
   EXPECT_EQ(Files(), files) << machine.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Held, CopyOntoAHeldFile,
-                         ::testing::Values(HeldCase{"ReleasedSoon", 3, 0, "exit 0", true},
-                                           HeldCase{"NeverReleased", -1, 0, "exit 1", false},
-                                           HeldCase{"StopWhileHeld", -1, 2, "exit 0", false}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Held, CopyOntoAHeldFile,
+    ::testing::Values(HeldCase{"ReleasedSoon", 3, 0, false, "exit 0", true},
+                      HeldCase{"NeverReleased", -1, 0, false, "exit 1", false},
+                      HeldCase{"StopWhileHeld", -1, 2, false, "exit 0", false},
+                      HeldCase{"LateYesThenReleasedSoon", 3, 0, true, "exit 0", true},
+                      HeldCase{"LateYesThenNeverReleased", -1, 0, true, "exit 1", false}),
+    CaseName());
 
 }  // namespace
 }  // namespace kolvar::test

@@ -63,15 +63,59 @@ INSTANTIATE_TEST_SUITE_P(Attributes, CopyOntoAFile,
                                            AttributeCase{"HiddenReadOnly", true, false, true}),
                          CaseName());
 
-TEST_F(CopyFixture, AFolderOfTheFilesNameGetsTheQuestionAndStays) {
-  machine.folder(kDestination);
-  ASSERT_EQ(OpenCopyWindow(3000), "returned");
-  machine.answers.push_back(mb::Yes);
-  EXPECT_EQ(Copy(), "exit 1");
-  EXPECT_EQ(Shown(),
-            (std::vector<std::string>{kQuestion, "Hiba | 48 | A hozzáférés nem engedélyezett!"}));
+// A folder with the file's name can never be replaced by the copy, so it gets no question:
+// there before the copy, it is reported before anything is written and the controls come back;
+// put there while the copy runs (in place of a file the user agreed to replace, or of nothing),
+// the copy ends with the same report and keeps nothing. The folder stays either way.
+struct FolderCase {
+  std::string name;
+  bool folderBefore;  // the folder is there when Copy is clicked
+  bool fileBefore;    // a file is there then, replaced by the folder during the copy
+  std::string outcome;
+};
+
+class FolderOfTheFilesName : public CopyFixture,
+                             public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(FolderOfTheFilesName, IsReportedNeverAskedAbout) {
+  const FolderCase& c = GetParam();
+  machine.folder("C:\\VELK_CD");
+  if (c.folderBefore) machine.folder(kDestination + "\\OLD");
+  if (c.fileBefore) {
+    machine.file(kDestination, "old");
+    machine.answers.push_back(mb::Yes);
+  }
+  ASSERT_EQ(OpenCopyWindow(3 * 2048), "returned");
+  machine.tickStep = 10;
+  const std::string before = machine.dump();
+  const std::string enabledBefore = Enabled();
+  const int pumpsBefore = machine.pumps;
+  machine.onPump = [&](int pump) {
+    // The busy state's pump comes first; the next one is the copy's own.
+    if (c.folderBefore || pump != pumpsBefore + 2) return;
+    if (c.fileBefore) machine.removeNode(machine.full(kDestination));
+    machine.folder(kDestination + "\\THEIRS");
+  };
+  EXPECT_EQ(Copy(), c.outcome);
+  std::vector<std::string> shown = {"Hiba | 48 | Útvonal vagy file elérési hiba!"};
+  if (c.fileBefore) shown.insert(shown.begin(), kQuestion);
+  EXPECT_EQ(Shown(), shown);
   EXPECT_TRUE(machine.isFolder(kDestination));
+  if (c.folderBefore) {
+    EXPECT_EQ(machine.dump(), before);  // nothing written, nothing made
+    EXPECT_EQ(Enabled(), enabledBefore);
+  } else {
+    EXPECT_TRUE(machine.isFolder(kDestination + "\\THEIRS"));
+    EXPECT_EQ(Files(), (std::set<std::string>{kSource, "D:\\Kolvar.ext"})) << machine.dump();
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folder, FolderOfTheFilesName,
+    ::testing::Values(FolderCase{"ThereBefore", true, false, "returned"},
+                      FolderCase{"AppearsDuringTheCopy", false, false, "exit 1"},
+                      FolderCase{"TakesTheAgreedFilesPlace", false, true, "exit 1"}),
+    CaseName());
 
 TEST(TemporaryName, ShortAndNeverLongerThanTheFilesOwnName) {
   const struct {
