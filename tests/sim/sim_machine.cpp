@@ -163,16 +163,18 @@ class SimTransfer final : public Transfer {
       : from_(from), to_(to), left_(count) {}
 
   Progress wait(std::int64_t, unsigned) override {
-    if (!done_) {
+    if (!done_ && !failed_) {
       const std::size_t take = left_ >= static_cast<std::int64_t>(kBlock)
                                    ? kBlock
                                    : static_cast<std::size_t>(left_);  // the rest at the end
-      if (take < kBlock) done_ = true;
       std::string bytes(take, '\0');
+      failed_ = true;  // until the block is through: a failure ends the transfer
       if (from_.read(bytes.data(), take) != take) Raise(err::PastEndOfFile);
       to_.write(bytes.data(), take);
+      failed_ = false;
       left_ -= static_cast<std::int64_t>(take);
       moved_ += static_cast<std::int64_t>(take);
+      done_ = take < kBlock;
     }
     return Progress{moved_, done_, false};
   }
@@ -184,6 +186,7 @@ class SimTransfer final : public Transfer {
   std::int64_t left_;
   std::int64_t moved_ = 0;
   bool done_ = false;
+  bool failed_ = false;
 };
 
 std::unique_ptr<Transfer> SimFile::copyFrom(BinaryFile& source, std::int64_t count) {

@@ -1,9 +1,6 @@
-// Binary files through a worker thread. The launcher's thread and the worker pass 64 KiB
-// pieces (the piece Wine's own CopyFileW moves) around a small ring. A hand-off takes a
-// slim lock and wakes the other side only when it sleeps, and a sleeping worker only when
-// half the ring is ready for it: the wait and the wake are condition variables, which need no
-// round trip to wineserver. While the launcher's thread waits, it handles window events
-// every few milliseconds, so the window repaints and Stop is answered.
+// Binary files through a worker thread each (ring.h): a reader's worker reads ahead, a writer's
+// writes behind, while the launcher's thread handles window events whenever it waits. A copy
+// from one file into a new one goes past both rings, through the mover (mover.h).
 #include "platform/win32/os/binary_files.h"
 
 #include <windows.h>
@@ -20,159 +17,16 @@
 #include "platform/win32/base/win32_error.h"
 #include "platform/win32/os/long_path.h"
 #include "platform/win32/os/mover.h"
+#include "platform/win32/os/ring.h"
 
 namespace kolvar::win32 {
 
 namespace {
 
-constexpr std::size_t kPieceBytes = 1u << 16;
-constexpr std::size_t kPieces = 16;
-// How long the launcher's thread sleeps before it looks at the window's events again.
-constexpr DWORD kWaitSliceMs = 10;
 // How long closing a source waits for its worker's read before letting the worker go.
 constexpr DWORD kReaderPatienceMs = 50;
 // How long a rename refused by a file held open elsewhere waits before it answers.
 constexpr DWORD kHeldWaitMs = 20;
-
-// Nothing until the program hands over its window's pump (SetWaitPump).
-std::function<void()>& WaitPump() {
-  static std::function<void()> pump = [] {};
-  return pump;
-}
-
-struct Piece {
-  std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kPieceBytes);
-  std::size_t size = 0;
-  DWORD error = 0;   // the system's error code of the read that ended here
-  bool end = false;  // nothing follows (end of file or error)
-};
-
-// The ring and its worker thread. `made` pieces have been handed from the producer to the
-// consumer, `used` given back; the piece of the ring at made % kPieces belongs to the
-// producer, the one at used % kPieces to the consumer. Fields below the lock are guarded by
-// it; each side reads its own piece's bytes without the lock.
-class Ring {
- public:
-  Ring() = default;
-  Ring(const Ring&) = delete;
-  Ring& operator=(const Ring&) = delete;
-  ~Ring() { stop(); }
-
-  Piece& piece(std::uint64_t number) { return pieces_[number % kPieces]; }
-
-  // Starts proc(parameter) on the worker thread; raises when the system cannot.
-  void start(void* parameter, DWORD(WINAPI* proc)(void*)) {
-    thread_ = UniqueHandle(CreateThread(nullptr, 0, proc, parameter, 0, nullptr));
-    if (!thread_.valid()) RaiseLastError();
-  }
-  bool started() const { return thread_.valid(); }
-
-  // Tells the worker to stop and waits for its end, handling window events meanwhile. A read
-  // or write the worker is still waiting on is cancelled where the system can. False when the
-  // worker is still busy after patienceMs: it is let go then, and ends on its own once the
-  // call it waits on returns (whoever lets it go must keep its ring until then).
-  bool stop(DWORD patienceMs = INFINITE) {
-    if (!thread_.valid()) return true;
-    {
-      Locked hold(*this);
-      quit = true;
-      WakeAllConditionVariable(&changed_);
-    }
-    CancelSynchronousIo(thread_.get());
-    const ULONGLONG since = GetTickCount64();
-    while (WaitForSingleObject(thread_.get(), kWaitSliceMs) == WAIT_TIMEOUT) {
-      if (patienceMs != INFINITE && GetTickCount64() - since >= patienceMs) {
-        thread_.reset();
-        return false;
-      }
-      CancelSynchronousIo(thread_.get());
-      WaitPump()();
-    }
-    thread_.reset();
-    return true;
-  }
-
-  class Locked {
-   public:
-    explicit Locked(Ring& ring) : ring_(ring) { AcquireSRWLockExclusive(&ring_.lock_); }
-    ~Locked() { ReleaseSRWLockExclusive(&ring_.lock_); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-   private:
-    Ring& ring_;
-  };
-
-  // On the launcher's thread, lock held: until ready(), sleeps in slices and handles the
-  // window's events between them (without the lock). The worker wakes it only when half the
-  // ring is ready for it (or at the end); a piece that is ready sooner is taken at the end of
-  // a slice. A wake for every piece costs more, in switches between the threads, than the
-  // piece's copying.
-  template <class Ready>
-  void waitOnWindowThread(Ready ready) {
-    while (!ready()) {
-      windowWaits = true;
-      SleepConditionVariableSRW(&changed_, &lock_, kWaitSliceMs, 0);
-      windowWaits = false;
-      if (ready()) return;
-      ReleaseSRWLockExclusive(&lock_);
-      // Taken again however the pump returns.
-      struct Relock {
-        SRWLOCK* lock;
-        ~Relock() { AcquireSRWLockExclusive(lock); }
-      } relock{&lock_};
-      WaitPump()();
-    }
-  }
-
-  // On the worker, lock held: until ready() or quit.
-  template <class Ready>
-  void waitOnWorker(Ready ready) {
-    while (!quit && !ready()) {
-      workerWaits = true;
-      SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
-      workerWaits = false;
-    }
-  }
-
-  // Lock held: wakes whoever sleeps.
-  void wake() { WakeAllConditionVariable(&changed_); }
-
-  std::uint64_t made = 0;
-  std::uint64_t used = 0;
-  bool quit = false;
-  bool windowWaits = false;
-  bool workerWaits = false;
-
- private:
-  SRWLOCK lock_ = SRWLOCK_INIT;
-  CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
-  std::array<Piece, kPieces> pieces_;
-  UniqueHandle thread_;
-};
-
-std::size_t ReadPiece(HANDLE file, char* buffer, std::size_t count, DWORD& error) {
-  DWORD got = 0;
-  if (!ReadFile(file, buffer, static_cast<DWORD>(count), &got, nullptr)) {
-    error = GetLastError();
-    return 0;
-  }
-  return got;
-}
-
-DWORD WritePiece(HANDLE file, const char* data, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    DWORD written = 0;
-    if (!WriteFile(file, data + done, static_cast<DWORD>(count - done), &written, nullptr)) {
-      return GetLastError();
-    }
-    // A short write without an error code is the disk filling up.
-    if (written == 0) return ERROR_DISK_FULL;
-    done += written;
-  }
-  return 0;
-}
 
 std::int64_t LengthOf(HANDLE file) {
   LARGE_INTEGER size{};
@@ -619,7 +473,7 @@ class Win32FileWriter final : public NewFile {
 }  // namespace
 
 void SetWaitPump(std::function<void()> pump) {
-  WaitPump() = std::move(pump);
+  RingWaitPump() = std::move(pump);
 }
 
 std::unique_ptr<BinaryFile> MakeFileReader(UniqueHandle file) {
