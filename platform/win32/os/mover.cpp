@@ -7,15 +7,17 @@
 #include "platform/errors.h"
 #include "platform/win32/base/unique_handle.h"
 #include "platform/win32/base/win32_error.h"
+#include "platform/win32/os/ring.h"
 
 namespace kolvar::win32 {
 
 namespace {
 
-// The piece the system's own copy moves: larger pieces measured slower on a real disk.
-constexpr std::size_t kPieceBytes = 1u << 16;
 // How long a stopped transfer waits for its worker before letting it go.
 constexpr DWORD kWorkerPatienceMs = 50;
+// The shortest time between two looks at a transfer that a step of the bar wakes: about a
+// frame of the screen.
+constexpr ULONGLONG kFrameMs = 15;
 
 UniqueHandle Duplicate(HANDLE handle) {
   HANDLE copy = nullptr;
@@ -24,20 +26,6 @@ UniqueHandle Duplicate(HANDLE handle) {
     RaiseLastError();
   }
   return UniqueHandle(copy);
-}
-
-DWORD WriteAll(HANDLE file, const char* data, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    DWORD written = 0;
-    if (!WriteFile(file, data + done, static_cast<DWORD>(count - done), &written, nullptr)) {
-      return GetLastError();
-    }
-    // A short write without an error code is the disk filling up.
-    if (written == 0) return ERROR_DISK_FULL;
-    done += written;
-  }
-  return 0;
 }
 
 // What the worker and the waiting thread share. The worker holds a reference of its own: one
@@ -75,7 +63,7 @@ struct Move {
         break;
       }
       if (quit.load(std::memory_order_relaxed)) break;
-      if ((error = WriteAll(to.get(), buffer.get(), got)) != 0) break;
+      if ((error = WritePiece(to.get(), buffer.get(), got)) != 0) break;
       done += got;
       moved.store(done, std::memory_order_release);
       std::int64_t wanted = due.load(std::memory_order_acquire);
@@ -118,6 +106,13 @@ class Mover final : public Transfer {
   Progress wait(std::int64_t bytes, unsigned ms) override {
     Move& m = *move_;
     bool events = false;
+    // Within a frame of the last look, only the end or a window event wakes the caller: the
+    // bar's steps that come sooner are drawn together, as a paint would show them anyway.
+    const ULONGLONG now = GetTickCount64();
+    if (bytes > 0 && now < nextLook_) {
+      bytes = m.count;
+      ms = static_cast<unsigned>(std::min<ULONGLONG>(ms, nextLook_ - now));
+    }
     if (m.moved.load(std::memory_order_acquire) < bytes &&
         !m.ended.load(std::memory_order_acquire)) {
       m.due.store(bytes, std::memory_order_release);
@@ -130,6 +125,7 @@ class Mover final : public Transfer {
       }
       m.due.store(0, std::memory_order_release);
     }
+    nextLook_ = GetTickCount64() + kFrameMs;
     Progress progress{m.moved.load(std::memory_order_acquire), false, events};
     if (m.ended.load(std::memory_order_acquire)) {
       if (!std::exchange(reported_, true)) {
@@ -145,6 +141,7 @@ class Mover final : public Transfer {
   std::shared_ptr<Move> move_;
   UniqueHandle thread_;
   bool reported_ = false;
+  ULONGLONG nextLook_ = 0;
 };
 
 }  // namespace
