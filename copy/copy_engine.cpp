@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
+#include <utility>
 
 #include "launch/error_texts.h"
 #include "platform/errors.h"
@@ -185,7 +185,8 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
   bool declined = false;
   // The patience for a held file runs from its first refusal after the last answer, so the time
   // a user takes over a question never counts against it.
-  std::optional<std::uint64_t> heldSince;
+  bool held = false;  // refused since the last answer; heldSince is when it first was
+  std::uint64_t heldSince = 0;
   while (!stopRequested && !placed && !declined) {
     NewFile::Placing answer = NewFile::Placing::Placed;
     run.step([&] { answer = out->place(destination, replace); });
@@ -198,14 +199,14 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
         // A file that took the name during the copy is replaced only when the user agrees.
         if (mayReplace()) {
           replace = true;
-          heldSince.reset();
+          held = false;
         } else {
           declined = true;
         }
         break;
       case NewFile::Placing::Held:
-        if (!heldSince) heldSince = Sys().tickCount();
-        if (Sys().tickCount() - *heldSince >= kHeldPatienceMs) {
+        if (!std::exchange(held, true)) heldSince = Sys().tickCount();
+        if (Sys().tickCount() - heldSince >= kHeldPatienceMs) {
           run.step([] { Raise(err::PermissionDenied); });
         } else {
           Ui().pumpEvents();
@@ -217,11 +218,15 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
     run.step([&] { out->close(); });
     return run.failed() ? CopyOutcome::Failed : CopyOutcome::Copied;
   }
+  // The program ends after a Stop or a failure: the system removes the partial file then,
+  // without the window waiting for it. After a refused question the window stays, and the file
+  // goes at once.
   if (out) {
+    const auto remove = [&] { declined ? out->discard() : out->abandon(); };
     if (run.failed()) {
-      Quietly([&] { out->discard(); });
+      Quietly(remove);
     } else {
-      run.step([&] { out->discard(); });
+      run.step(remove);
     }
   }
   if (run.failed()) return CopyOutcome::Failed;

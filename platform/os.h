@@ -66,6 +66,10 @@ class NewFile : public BinaryFile {
   virtual Placing place(const std::string& path, bool replace) = 0;
   // Closes and removes the file; it is emptied first, so a large file goes at once.
   virtual void discard() = 0;
+  // For a program that ends next: leaves the file to the system, which removes it with the
+  // program's end and frees it then without the program waiting, however large it is. A file
+  // the system would not mark is removed now, as discard() removes it. No other call follows.
+  virtual void abandon() = 0;
   // Starts moving the first count bytes of source, a file of openRead not read from yet, into
   // this file after what it holds. Until the transfer is destroyed, neither file takes another
   // call. Fewer bytes in source are a failure (62).

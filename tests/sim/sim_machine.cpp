@@ -134,6 +134,16 @@ class SimFile final : public NewFile {
     machine_.check("discard", path_);
     machine_.removeNode(path_);
   }
+  // Still marked, the file goes when it is dropped, as with the end of the program.
+  void abandon() override {
+    if (closed_) return;
+    if (!marked_) {
+      discard();
+      return;
+    }
+    machine_.check("abandon", path_);
+    closed_ = true;
+  }
   std::unique_ptr<Transfer> copyFrom(BinaryFile& source, std::int64_t count) override;
 
  private:

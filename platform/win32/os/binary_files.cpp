@@ -296,7 +296,7 @@ class Win32FileWriter final : public NewFile {
     auto* reader = dynamic_cast<Win32FileReader*>(&source);
     if (reader == nullptr) Raise(err::BadFileName);
     flush();  // what was written before goes first
-    return StartMover(reader->unread(), to, count);
+    return StartMover(reader->unread(), to, count, mover_);
   }
 
   Placing place(const std::string& target, bool replace) override {
@@ -377,6 +377,22 @@ class Win32FileWriter final : public NewFile {
     file_.reset();
     // A file the system would not mark goes by its name.
     if (!std::exchange(marked_, false) && !DeleteFileW(path_.c_str())) RaiseLastError();
+  }
+
+  // Closing a large file marked for deletion costs the file system as much as emptying it
+  // (tens of milliseconds a gigabyte); left open, it goes with the process, at no cost to it.
+  void abandon() override {
+    if (!file_.valid()) return;
+    ring_.stop();
+    holding_ = false;
+    // A mover its device still holds keeps the file too: the system would close it at the
+    // end while a write is pending, which a device that holds its writes may hold with it. The
+    // file is emptied then, which waits for that write.
+    if (!marked_ || !mover_.expired()) {
+      discard();
+      return;
+    }
+    file_.release();
   }
 
  private:
@@ -465,8 +481,9 @@ class Win32FileWriter final : public NewFile {
   std::wstring path_;
   bool marked_;
   Ring ring_;
-  bool holding_ = false;  // the piece at ring_.made is being filled
-  DWORD failure_ = 0;     // guarded by the ring's lock
+  bool holding_ = false;             // the piece at ring_.made is being filled
+  DWORD failure_ = 0;                // guarded by the ring's lock
+  std::weak_ptr<const void> mover_;  // the last transfer into the file, while its worker runs
   std::string lent_;
 };
 

@@ -146,8 +146,11 @@ class Mover final : public Transfer {
 
 }  // namespace
 
-std::unique_ptr<Transfer> StartMover(HANDLE from, HANDLE to, std::int64_t count) {
-  return std::make_unique<Mover>(std::make_shared<Move>(Duplicate(from), Duplicate(to), count));
+std::unique_ptr<Transfer> StartMover(HANDLE from, HANDLE to, std::int64_t count,
+                                     std::weak_ptr<const void>& working) {
+  auto move = std::make_shared<Move>(Duplicate(from), Duplicate(to), count);
+  working = move;
+  return std::make_unique<Mover>(std::move(move));
 }
 
 }  // namespace kolvar::win32

@@ -16,6 +16,9 @@ namespace kolvar::win32 {
 // Starts moving count bytes from the current position of from to the current position of to.
 // The mover works on handles of its own (duplicates), so closing the caller's never pulls a
 // file from under a worker that was let go.
-std::unique_ptr<Transfer> StartMover(HANDLE from, HANDLE to, std::int64_t count);
+// working stays alive while the worker does: once the transfer is destroyed, a worker that its
+// device still holds (it was let go) shows there.
+std::unique_ptr<Transfer> StartMover(HANDLE from, HANDLE to, std::int64_t count,
+                                     std::weak_ptr<const void>& working);
 
 }  // namespace kolvar::win32
