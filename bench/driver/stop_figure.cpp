@@ -31,8 +31,10 @@ int StopBench(const std::wstring& kolvar, const std::wstring& source, const std:
     if (!times) return 1;
     notice.add(times->toNotice);
     end.add(times->okToEnd);
-    std::printf("round %d: Stop %lu ms into the copy, notice after %.0f ms, end %.0f ms after OK\n",
-                i, delay, times->toNotice, times->okToEnd);
+    std::printf(
+        "round %d: Stop %lu ms into the copy, notice after %.0f ms, end %.0f ms after OK, with "
+        "a partial file of %.0f MB\n",
+        i, delay, times->toNotice, times->okToEnd, times->partialMb);
     std::fflush(stdout);
   }
   EmptyFolder(folder);

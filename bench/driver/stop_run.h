@@ -12,9 +12,10 @@
 namespace bench {
 
 struct StopTimes {
-  double toNotice = 0;  // from the click on Stop to the notice "A másolás megszakítva."
-  double okToGone = 0;  // from OK on the notice until the window is gone
-  double okToEnd = 0;   // from OK on the notice to the end of the process
+  double toNotice = 0;   // from the click on Stop to the notice "A másolás megszakítva."
+  double okToGone = 0;   // from OK on the notice until the window is gone
+  double okToEnd = 0;    // from OK on the notice to the end of the process
+  double partialMb = 0;  // the size of the partial file when OK was clicked
 };
 
 // Kolvar copying the source into the folder; `clickWhen` waits (untimed) for the moment to click
@@ -49,6 +50,9 @@ std::optional<StopTimes> StopRun(const std::wstring& kolvarExe, const std::wstri
     return std::nullopt;
   }
   const HWND window = GetAncestor(copy, GA_ROOT);
+  for (const std::wstring& name : EntriesOf(folder)) {
+    times.partialMb += static_cast<double>(SizeOf(Joined(folder, name)).value_or(0)) / 1048576;
+  }
   const double ok = AnswerOk(box);
   while (IsWindow(window) && NowMs() - ok < kPatienceMs) Sleep(1);
   times.okToGone = NowMs() - ok;
