@@ -296,7 +296,7 @@ class Win32FileWriter final : public NewFile {
     auto* reader = dynamic_cast<Win32FileReader*>(&source);
     if (reader == nullptr) Raise(err::BadFileName);
     flush();  // what was written before goes first
-    return StartMover(reader->unread(), to, count, mover_);
+    return StartMover(reader->unread(), to, count, heldWrite_);
   }
 
   Placing place(const std::string& target, bool replace) override {
@@ -374,21 +374,31 @@ class Win32FileWriter final : public NewFile {
     holding_ = false;
     LARGE_INTEGER start{};
     if (SetFilePointerEx(file_.get(), start, nullptr, FILE_BEGIN)) SetEndOfFile(file_.get());
+    // Emptying gave this process a descriptor of the file under Wine, which Wine closes only
+    // after the system's last close has removed the file: a file system that is told of the
+    // removal while a descriptor is open (FUSE) shows a hidden file until then. The last close
+    // goes through a fresh handle, which has none.
+    HANDLE last = nullptr;
+    const HANDLE self = GetCurrentProcess();
+    if (DuplicateHandle(self, file_.get(), self, &last, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+      file_.reset();
+      file_ = UniqueHandle(last);
+    }
     file_.reset();
     // A file the system would not mark goes by its name.
     if (!std::exchange(marked_, false) && !DeleteFileW(path_.c_str())) RaiseLastError();
   }
 
   // Closing a large file marked for deletion costs the file system as much as emptying it
-  // (tens of milliseconds a gigabyte); left open, it goes with the process, at no cost to it.
+  // (tens of milliseconds a gigabyte); left open, it goes with the process.
   void abandon() override {
     if (!file_.valid()) return;
     ring_.stop();
     holding_ = false;
-    // A mover its device still holds keeps the file too: the system would close it at the
-    // end while a write is pending, which a device that holds its writes may hold with it. The
-    // file is emptied then, which waits for that write.
-    if (!marked_ || !mover_.expired()) {
+    // A device that held a write of the copy gets the file emptied and closed now: left open,
+    // it would be unlinked while open, which such a device (a FUSE file system) shows as a
+    // hidden file until the last close.
+    if (!marked_ || *heldWrite_) {
       discard();
       return;
     }
@@ -481,9 +491,10 @@ class Win32FileWriter final : public NewFile {
   std::wstring path_;
   bool marked_;
   Ring ring_;
-  bool holding_ = false;             // the piece at ring_.made is being filled
-  DWORD failure_ = 0;                // guarded by the ring's lock
-  std::weak_ptr<const void> mover_;  // the last transfer into the file, while its worker runs
+  bool holding_ = false;  // the piece at ring_.made is being filled
+  DWORD failure_ = 0;     // guarded by the ring's lock
+  // Set by a transfer into the file whose end waited for a write its device held.
+  std::shared_ptr<bool> heldWrite_ = std::make_shared<bool>(false);
   std::string lent_;
 };
 

@@ -28,9 +28,13 @@ UniqueHandle Duplicate(HANDLE handle) {
   return UniqueHandle(copy);
 }
 
+// Whether the worker may write to the destination: it does only from Idle to Writing, and the
+// waiting thread takes the destination from it by Idle to Closed, after which no write comes.
+enum Writes : int { kIdle, kWriting, kClosed };
+
 // What the worker and the waiting thread share. The worker holds a reference of its own: one
-// that is let go while its device holds a read or write for seconds ends into memory that is
-// still there, and its handles close after it.
+// that is let go while its device holds a read for seconds ends into memory that is still
+// there, and the source closes after it.
 struct Move {
   Move(UniqueHandle f, UniqueHandle t, std::int64_t n)
       : from(std::move(f)), to(std::move(t)), count(n) {}
@@ -43,6 +47,7 @@ struct Move {
   std::atomic<std::int64_t> due{0};
   std::atomic<bool> quit{false};
   std::atomic<bool> ended{false};
+  std::atomic<int> writes{kIdle};
   // Written before ended is set: the system's error code, or the source ending early.
   DWORD error = 0;
   bool pastEnd = false;
@@ -62,8 +67,13 @@ struct Move {
         pastEnd = true;
         break;
       }
-      if (quit.load(std::memory_order_relaxed)) break;
-      if ((error = WritePiece(to.get(), buffer.get(), got)) != 0) break;
+      int idle = kIdle;
+      if (quit.load(std::memory_order_relaxed) || !writes.compare_exchange_strong(idle, kWriting)) {
+        break;
+      }
+      error = WritePiece(to.get(), buffer.get(), got);
+      writes.store(kIdle, std::memory_order_release);
+      if (error != 0) break;
       done += got;
       moved.store(done, std::memory_order_release);
       std::int64_t wanted = due.load(std::memory_order_acquire);
@@ -85,7 +95,8 @@ struct Move {
 
 class Mover final : public Transfer {
  public:
-  explicit Mover(std::shared_ptr<Move> move) : move_(std::move(move)) {
+  Mover(std::shared_ptr<Move> move, std::shared_ptr<bool> held)
+      : move_(std::move(move)), held_(std::move(held)) {
     if (!move_->wake.valid()) RaiseLastError();
     auto own = std::make_unique<std::shared_ptr<Move>>(move_);
     thread_ = UniqueHandle(CreateThread(nullptr, 0, &Move::Work, own.get(), 0, nullptr));
@@ -94,13 +105,24 @@ class Mover final : public Transfer {
   }
   Mover(const Mover&) = delete;
   Mover& operator=(const Mover&) = delete;
-  // Stops the worker after its piece; one that its device holds is let go.
+  // Stops the worker after its piece. One that its device holds in a read is let go, and the
+  // destination taken from it; one held in a write is waited for, with the window's events
+  // handled meanwhile, as only the write's end lets the file go cleanly.
   ~Mover() override {
-    move_->quit.store(true);
+    Move& m = *move_;
+    m.quit.store(true);
     if (WaitForSingleObject(thread_.get(), 0) == WAIT_TIMEOUT) {
       CancelSynchronousIo(thread_.get());
       WaitForSingleObject(thread_.get(), kWorkerPatienceMs);
     }
+    for (;;) {
+      int idle = kIdle;
+      if (m.writes.compare_exchange_strong(idle, kClosed)) break;
+      if (WaitForSingleObject(thread_.get(), kWaitSliceMs) != WAIT_TIMEOUT) break;
+      *held_ = true;
+      RingWaitPump()();
+    }
+    m.to.reset();
   }
 
   Progress wait(std::int64_t bytes, unsigned ms) override {
@@ -139,6 +161,7 @@ class Mover final : public Transfer {
 
  private:
   std::shared_ptr<Move> move_;
+  std::shared_ptr<bool> held_;
   UniqueHandle thread_;
   bool reported_ = false;
   ULONGLONG nextLook_ = 0;
@@ -147,10 +170,9 @@ class Mover final : public Transfer {
 }  // namespace
 
 std::unique_ptr<Transfer> StartMover(HANDLE from, HANDLE to, std::int64_t count,
-                                     std::weak_ptr<const void>& working) {
-  auto move = std::make_shared<Move>(Duplicate(from), Duplicate(to), count);
-  working = move;
-  return std::make_unique<Mover>(std::move(move));
+                                     std::shared_ptr<bool> held) {
+  return std::make_unique<Mover>(std::make_shared<Move>(Duplicate(from), Duplicate(to), count),
+                                 std::move(held));
 }
 
 }  // namespace kolvar::win32

@@ -16,9 +16,9 @@ namespace kolvar::win32 {
 // Starts moving count bytes from the current position of from to the current position of to.
 // The mover works on handles of its own (duplicates), so closing the caller's never pulls a
 // file from under a worker that was let go.
-// working stays alive while the worker does: once the transfer is destroyed, a worker that its
-// device still holds (it was let go) shows there.
+// Once the transfer is destroyed, the mover uses the destination no more; held is set when its
+// end had to wait for a write that the destination's device held.
 std::unique_ptr<Transfer> StartMover(HANDLE from, HANDLE to, std::int64_t count,
-                                     std::weak_ptr<const void>& working);
+                                     std::shared_ptr<bool> held);
 
 }  // namespace kolvar::win32
