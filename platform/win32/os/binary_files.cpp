@@ -395,9 +395,8 @@ class Win32FileWriter final : public NewFile {
     if (!file_.valid()) return;
     ring_.stop();
     holding_ = false;
-    // A device that held a write of the copy gets the file emptied and closed now: left open,
-    // it would be unlinked while open, which such a device (a FUSE file system) shows as a
-    // hidden file until the last close.
+    // A destination whose device held a write of the copy gets the file emptied and closed
+    // now, while the program still waits: its device may hold the last close too.
     if (!marked_ || *heldWrite_) {
       discard();
       return;
