@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win32/base/text_convert.h"
+#include "platform/win32/os/long_path.h"
 #include "platform/win32/os/win32_os.h"
 #include "tests/contract/contract_world.h"
 
@@ -16,6 +17,15 @@ namespace {
 
 using win32::Narrow;
 using win32::Widen;
+
+// A path as the world's own file calls take it at any length: Windows refuses a plain path
+// from MAX_PATH on, as the tests' deep folders are.
+std::wstring Name(const std::string& path) {
+  return win32::FileCallPath(path);
+}
+std::wstring Name(const std::wstring& path) {
+  return win32::FileCallPath(Narrow(path));
+}
 
 std::wstring CurrentDirectory() {
   wchar_t buffer[MAX_PATH * 4];
@@ -30,22 +40,22 @@ std::wstring DriveVariable(wchar_t drive) {
 // Removes a folder and everything in it, attributes notwithstanding.
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  HANDLE search = FindFirstFileW(Name(folder + L"\\*").c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       const std::wstring name = found.cFileName;
       if (name == L"." || name == L"..") continue;
       const std::wstring path = folder + L"\\" + name;
-      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      SetFileAttributesW(Name(path).c_str(), FILE_ATTRIBUTE_NORMAL);
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         RemoveTree(path);
       } else {
-        DeleteFileW(path.c_str());
+        DeleteFileW(Name(path).c_str());
       }
     } while (FindNextFileW(search, &found));
     FindClose(search);
   }
-  RemoveDirectoryW(folder.c_str());
+  RemoveDirectoryW(Name(folder).c_str());
 }
 
 std::wstring UniqueName() {
@@ -99,7 +109,7 @@ class Win32World : public ContractWorld {
 
   void makeFile(const std::string& path, const std::string& bytes, bool hidden,
                 bool system) override {
-    const std::wstring wide = Widen(path);
+    const std::wstring wide = Name(path);
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
@@ -113,25 +123,25 @@ class Win32World : public ContractWorld {
   }
 
   void makeFolder(const std::string& path) override {
-    CreateDirectoryW(Widen(path).c_str(), nullptr);
+    CreateDirectoryW(Name(path).c_str(), nullptr);
   }
 
   void makeReadOnly(const std::string& path) override {
-    const std::wstring wide = Widen(path);
+    const std::wstring wide = Name(path);
     SetFileAttributesW(wide.c_str(), GetFileAttributesW(wide.c_str()) | FILE_ATTRIBUTE_READONLY);
   }
 
   bool exists(const std::string& path) override {
-    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Name(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
 
   bool isFolder(const std::string& path) override {
-    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    const DWORD attributes = GetFileAttributesW(Name(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   }
 
   std::string content(const std::string& path) override {
-    HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    HANDLE file = CreateFileW(Name(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
     std::string bytes;
@@ -156,7 +166,7 @@ class Win32World : public ContractWorld {
   void dumpFolder(const std::wstring& folder, std::ostringstream& out) {
     out << Narrow(folder) << "\\\n";
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    HANDLE search = FindFirstFileW(Name(folder + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
       const std::wstring name = found.cFileName;

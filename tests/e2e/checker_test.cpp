@@ -8,6 +8,7 @@
 
 #include "tests/e2e/harness/test_machine.h"
 #include "tests/e2e/harness/win_text.h"
+#include "tests/strict/start/strict_start.h"
 
 namespace e2e {
 namespace {
@@ -52,9 +53,12 @@ CheckRun RunChecker(const std::wstring& arguments) {
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION pi{};
   std::wstring command = L"\"" + CheckerPath() + L"\" " + arguments;
-  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                      CREATE_NO_WINDOW, nullptr, L"C:\\", &si, &pi);
+  // Under the strict layer, as Kolvar.exe is started.
+  std::wstring why;
+  const bool started = strict::StartUnderLayer(nullptr, command.data(), TRUE, CREATE_NO_WINDOW,
+                                               nullptr, L"C:\\", &si, &pi, &why);
   CloseHandle(writeEnd);
+  if (!started) run.out = "not started: " + Utf8(why);
   if (started) {
     char buffer[4096];
     DWORD got = 0;

@@ -194,6 +194,13 @@ case "$action" in
     probe="$winbuild/tests/e2e/probe.exe"
     export KOLVAR_E2E_KOLVAR="$(windows_path "$kolvar")"
     export KOLVAR_E2E_PROBE="$(windows_path "$probe")"
+    # The strict layer the driver loads into Kolvar.exe and KolvarCheck.exe (a test fails when
+    # it cannot be loaded), and its record of what it refused. KOLVAR_STRICT_LONG_PATHS=1, when
+    # the test sets it, stands for the long-path setting on.
+    layer="$winbuild/kolvar_strict.dll"
+    [[ -f "$layer" ]] || { echo "wine-env: no strict layer $layer in $winbuild" >&2; exit 1; }
+    export KOLVAR_STRICT_LAYER="$(windows_path "$layer")"
+    export KOLVAR_STRICT_LOG="$(windows_path "$state/strict.log")"
     # Screenshots of the launcher window, kept in the build tree.
     mkdir -p "$state/screenshots"
     export KOLVAR_E2E_SHOTS="$(windows_path "$state/screenshots")"

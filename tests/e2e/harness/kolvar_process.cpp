@@ -1,8 +1,10 @@
 #include "tests/e2e/harness/kolvar_process.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "tests/e2e/harness/win_text.h"
+#include "tests/strict/start/strict_start.h"
 
 namespace e2e {
 namespace {
@@ -87,9 +89,13 @@ KolvarProcess::KolvarProcess(const std::wstring& exe, const std::wstring& argume
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      currentDir.c_str(), &startup, &info)) {
+  // Under the strict layer, which answers as Windows does where Wine is more lenient.
+  std::wstring why;
+  if (!strict::StartUnderLayer(exe.c_str(), commandLine.data(), FALSE, 0, nullptr,
+                               currentDir.c_str(), &startup, &info, &why)) {
     startError_ = GetLastError();
+    startFailure_ = why;
+    std::fprintf(stderr, "not started: %s\n", Utf8(why).c_str());
     return;
   }
   CloseHandle(info.hThread);

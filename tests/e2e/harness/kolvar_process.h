@@ -63,6 +63,8 @@ class KolvarProcess {
 
   bool started() const { return process_.get() != nullptr; }
   DWORD startError() const { return startError_; }
+  // Why it did not start (the layer could not be loaded, say); empty when it started.
+  const std::wstring& startFailure() const { return startFailure_; }
   DWORD processId() const { return processId_; }
 
   // The first visible message box of the process, once its text is in place; nullopt when
@@ -79,6 +81,7 @@ class KolvarProcess {
   UniqueHandle process_;
   DWORD processId_ = 0;
   DWORD startError_ = 0;
+  std::wstring startFailure_;
 };
 
 }  // namespace e2e
