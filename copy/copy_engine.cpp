@@ -1,9 +1,9 @@
 #include "copy/copy_engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
-#include <optional>
-#include <span>
+#include <utility>
 
 #include "launch/error_texts.h"
 #include "platform/errors.h"
@@ -85,13 +85,6 @@ class CopyRun {
   bool failed_ = false;
 };
 
-// The next count bytes of file, lent by the file itself (no copy); 62 when it holds fewer.
-std::span<const char> ReadExactly(BinaryFile& file, std::size_t count) {
-  const std::span<const char> bytes = file.lend(count);
-  if (bytes.size() != count) Raise(err::PastEndOfFile);
-  return bytes;
-}
-
 int Percent(std::int64_t done, std::int64_t blocks) {
   const double pct = static_cast<double>(done) / static_cast<double>(blocks) * 100.0;
   return std::min(100, static_cast<int>(pct));
@@ -136,30 +129,49 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
   const std::int64_t blocks = length / kBlockBytes;
   const double stepSize = blocks > 0 ? static_cast<double>(blocks) / 100.0 : 1.0;
   double threshold = stepSize;
-  std::span<const char> block;
-  std::uint64_t lastPump = Sys().tickCount();
 
-  for (std::int64_t i = 1; i <= blocks; ++i) {
-    run.step([&] { block = ReadExactly(*in, kBlockBytes); });
-    run.step([&] { out->write(block.data(), block.size()); });
-    if (static_cast<double>(i) >= threshold) {
-      drawBar(Percent(i, blocks));
-      threshold += stepSize;
+  // The system's worker moves the bytes; this thread sleeps until the bar is due, a window
+  // event comes in or the copy ends, and goes through the blocks moved meanwhile one by one,
+  // as if it had copied each itself: the bar is drawn at the same blocks, and a Stop lets one
+  // more pass go (the next block, or the rest after the last).
+  std::unique_ptr<Transfer> move;
+  run.step([&] { move = out->copyFrom(*in, length); });
+  std::int64_t counted = 0;  // whole blocks gone through
+  std::uint64_t lastPump = Sys().tickCount();
+  while (move && !run.failed()) {
+    // After the last whole block a Stop keeps the rest from being copied.
+    if (stopRequested && counted == blocks) break;
+    std::int64_t due = length;
+    if (!stopRequested && counted < blocks) {
+      due = std::max(counted + 1, static_cast<std::int64_t>(std::ceil(threshold)));
+      due = std::min(due, blocks) * kBlockBytes;
+    } else if (stopRequested) {
+      due = 0;  // what is moved already is enough
     }
+    Transfer::Progress moved;
+    run.step([&] { moved = move->wait(due, kTransferWaitMs); });
+    if (run.failed()) break;
+    const std::int64_t through = std::min(moved.bytes / kBlockBytes, blocks);
+    int pct = -1;
+    while (counted < through) {
+      if (static_cast<double>(++counted) >= threshold) {
+        pct = Percent(counted, blocks);
+        threshold += stepSize;
+      }
+    }
+    if (pct >= 0) drawBar(pct);
     if (stopRequested) break;
+    if (moved.done) {
+      drawBar(100);
+      break;
+    }
     const std::uint64_t now = Sys().tickCount();
-    if (now - lastPump >= kPumpSliceMs) {
+    if (moved.eventsWaiting || now - lastPump >= kPumpSliceMs) {
       Ui().pumpEvents();  // a click on Stop is handled here
       lastPump = now;
     }
   }
-
-  if (!stopRequested) {
-    const auto rest = static_cast<std::size_t>(length - blocks * kBlockBytes);
-    run.step([&] { block = ReadExactly(*in, rest); });
-    run.step([&] { out->write(block.data(), block.size()); });
-    if (!run.failed()) drawBar(100);
-  }
+  move.reset();
 
   run.step([&] { in->close(); });
   in.reset();
@@ -173,7 +185,8 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
   bool declined = false;
   // The patience for a held file runs from its first refusal after the last answer, so the time
   // a user takes over a question never counts against it.
-  std::optional<std::uint64_t> heldSince;
+  bool held = false;  // refused since the last answer; heldSince is when it first was
+  std::uint64_t heldSince = 0;
   while (!stopRequested && !placed && !declined) {
     NewFile::Placing answer = NewFile::Placing::Placed;
     run.step([&] { answer = out->place(destination, replace); });
@@ -186,14 +199,14 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
         // A file that took the name during the copy is replaced only when the user agrees.
         if (mayReplace()) {
           replace = true;
-          heldSince.reset();
+          held = false;
         } else {
           declined = true;
         }
         break;
       case NewFile::Placing::Held:
-        if (!heldSince) heldSince = Sys().tickCount();
-        if (Sys().tickCount() - *heldSince >= kHeldPatienceMs) {
+        if (!std::exchange(held, true)) heldSince = Sys().tickCount();
+        if (Sys().tickCount() - heldSince >= kHeldPatienceMs) {
           run.step([] { Raise(err::PermissionDenied); });
         } else {
           Ui().pumpEvents();
@@ -205,11 +218,15 @@ CopyOutcome CopyWithProgress(const std::string& source, const std::string& desti
     run.step([&] { out->close(); });
     return run.failed() ? CopyOutcome::Failed : CopyOutcome::Copied;
   }
+  // The program ends after a Stop or a failure: the system removes the partial file then,
+  // without the window waiting for it. After a refused question the window stays, and the file
+  // goes at once.
   if (out) {
+    const auto remove = [&] { declined ? out->discard() : out->abandon(); };
     if (run.failed()) {
-      Quietly([&] { out->discard(); });
+      Quietly(remove);
     } else {
-      run.step([&] { out->discard(); });
+      run.step(remove);
     }
   }
   if (run.failed()) return CopyOutcome::Failed;

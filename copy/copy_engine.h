@@ -12,6 +12,9 @@ inline constexpr int kBlockBytes = 2048;
 // Window events are pumped at most this often during a copy (a pump costs far more than a
 // block), so a click on Stop is still handled at once.
 inline constexpr unsigned kPumpSliceMs = 5;
+// The longest the copy sleeps while the system moves the bytes before it looks again; window
+// events and the bar's next step wake it sooner.
+inline constexpr unsigned kTransferWaitMs = 50;
 
 // Declined: a file took the destination's name during the copy, and the user would not have
 // it replaced.

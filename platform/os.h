@@ -29,6 +29,24 @@ class BinaryFile {
   virtual std::span<const char> lend(std::size_t count) = 0;
 };
 
+// Bytes of one file moved into another by a worker of the system's own, a piece at a time
+// (reading a piece, then writing it), while the caller's thread sleeps and handles window
+// events. Destroying it stops the worker; the files are the caller's again then, except that a
+// worker still held by its device is let go and touches neither file after that call returns.
+class Transfer {
+ public:
+  virtual ~Transfer() = default;
+  struct Progress {
+    std::int64_t bytes = 0;      // moved so far
+    bool done = false;           // every byte is moved
+    bool eventsWaiting = false;  // window events came in while it waited: handle them now
+  };
+  // Sleeps until at least `bytes` bytes in all are moved, every byte is moved, window events
+  // come in or ms milliseconds pass, whichever is first. The first failed read or write is
+  // raised here, and the transfer ends with it.
+  virtual Progress wait(std::int64_t bytes, unsigned ms) = 0;
+};
+
 // A file that is not the user's yet: until keep() it goes when it is closed or discarded, and
 // when the program dies while it is open, so a copy that never finished leaves nothing behind.
 class NewFile : public BinaryFile {
@@ -48,6 +66,14 @@ class NewFile : public BinaryFile {
   virtual Placing place(const std::string& path, bool replace) = 0;
   // Closes and removes the file; it is emptied first, so a large file goes at once.
   virtual void discard() = 0;
+  // For a program that ends next: leaves the file to the system, which removes it with the
+  // program's end and frees it then without the program waiting, however large it is. A file
+  // the system would not mark is removed now, as discard() removes it. No other call follows.
+  virtual void abandon() = 0;
+  // Starts moving the first count bytes of source, a file of openRead not read from yet, into
+  // this file after what it holds. Until the transfer is destroyed, neither file takes another
+  // call. Fewer bytes in source are a failure (62).
+  virtual std::unique_ptr<Transfer> copyFrom(BinaryFile& source, std::int64_t count) = 0;
 };
 
 // The longest current directory Windows takes, in characters without a trailing backslash:

@@ -688,5 +688,61 @@ TEST_F(OsContract, LentBlocksWrittenToANewFile) {
   EXPECT_TRUE(world->content(at("COPY.BIN")) == bytes) << "the copy differs from the source";
 }
 
+// A transfer moves the source's bytes after what the new file holds, and says how far it is;
+// a source shorter than the count is a failure (62) once its bytes are moved, reported once.
+TEST_F(OsContract, TransferMovesEveryByteAfterWhatWasWritten) {
+  std::string bytes(1024 * 1024 + 2048 * 3 + 777, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>((i * 29 + i / 4099) & 0xFF);
+  }
+  world->makeFile(at("SOURCE.BIN"), bytes);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  {
+    auto in = os.openRead(at("SOURCE.BIN"));
+    auto out = os.createNew(at("COPY.BIN"));
+    out->write("HEAD", 4);
+    auto move = out->copyFrom(*in, size);
+    Transfer::Progress p;
+    std::int64_t last = 0;
+    for (int looks = 0; !p.done && looks < 100000; ++looks) {
+      p = move->wait(size, 100);
+      EXPECT_GE(p.bytes, last);
+      EXPECT_LE(p.bytes, size);
+      last = p.bytes;
+    }
+    ASSERT_TRUE(p.done);
+    EXPECT_EQ(p.bytes, size);
+    move.reset();
+    in->close();
+    out->finish();
+    out->keep();
+    out->close();
+    EXPECT_TRUE(world->content(at("COPY.BIN")) == "HEAD" + bytes) << "the copy differs";
+  }
+  {
+    auto in = os.openRead(at("SOURCE.BIN"));
+    auto out = os.createNew(at("LONGER.BIN"));
+    auto move = out->copyFrom(*in, size + 10);
+    int failures = 0;
+    int number = 0;
+    Transfer::Progress p;
+    for (int looks = 0; looks < 100000 && failures == 0; ++looks) {
+      try {
+        p = move->wait(size + 10, 100);
+      } catch (const PlatformError& e) {
+        ++failures;
+        number = e.number();
+      }
+    }
+    EXPECT_EQ(number, err::PastEndOfFile);
+    EXPECT_FALSE(p.done);
+    EXPECT_NO_THROW(p = move->wait(size + 10, 0));  // reported once
+    EXPECT_FALSE(p.done);
+    move.reset();
+    out->discard();
+    EXPECT_FALSE(world->exists(at("LONGER.BIN"))) << world->dump();
+  }
+}
+
 }  // namespace
 }  // namespace kolvar::contract

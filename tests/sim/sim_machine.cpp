@@ -135,6 +135,17 @@ class SimFile final : public NewFile {
     machine_.check("discard", path_);
     machine_.removeNode(path_);
   }
+  // Still marked, the file goes when it is dropped, as with the end of the program.
+  void abandon() override {
+    if (closed_) return;
+    if (!marked_) {
+      discard();
+      return;
+    }
+    machine_.check("abandon", path_);
+    closed_ = true;
+  }
+  std::unique_ptr<Transfer> copyFrom(BinaryFile& source, std::int64_t count) override;
 
  private:
   SimMachine::Node& open(const std::string& op) {
@@ -152,6 +163,47 @@ class SimFile final : public NewFile {
   bool closed_ = false;
   std::string lent_;
 };
+
+// The system's worker, simulated: each look at the transfer moves one more 2048-byte block
+// by a read of the source and a write of the file, and after the whole blocks the rest (none,
+// perhaps) in one more, so the faults and waits of those calls strike where the copy's own
+// blocks would meet them.
+class SimTransfer final : public Transfer {
+ public:
+  SimTransfer(BinaryFile& from, NewFile& to, std::int64_t count)
+      : from_(from), to_(to), left_(count) {}
+
+  Progress wait(std::int64_t, unsigned) override {
+    if (!done_ && !failed_) {
+      const std::size_t take = left_ >= static_cast<std::int64_t>(kBlock)
+                                   ? kBlock
+                                   : static_cast<std::size_t>(left_);  // the rest at the end
+      std::string bytes(take, '\0');
+      failed_ = true;  // until the block is through: a failure ends the transfer
+      if (from_.read(bytes.data(), take) != take) Raise(err::PastEndOfFile);
+      to_.write(bytes.data(), take);
+      failed_ = false;
+      left_ -= static_cast<std::int64_t>(take);
+      moved_ += static_cast<std::int64_t>(take);
+      done_ = take < kBlock;
+    }
+    return Progress{moved_, done_, false};
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 2048;
+  BinaryFile& from_;
+  NewFile& to_;
+  std::int64_t left_;
+  std::int64_t moved_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+};
+
+std::unique_ptr<Transfer> SimFile::copyFrom(BinaryFile& source, std::int64_t count) {
+  open("copyFrom");
+  return std::make_unique<SimTransfer>(source, *this, count);
+}
 
 }  // namespace
 

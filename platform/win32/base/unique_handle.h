@@ -26,6 +26,8 @@ class OwnedHandle {
   ~OwnedHandle() { reset(); }
 
   HANDLE get() const { return h_; }
+  // Gives the handle up without closing it: the system closes it with the process.
+  HANDLE release() { return std::exchange(h_, INVALID_HANDLE_VALUE); }
   bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
   // Closes the handle; false when closing failed (GetLastError tells why).
   bool reset() {

@@ -1,9 +1,6 @@
-// Binary files through a worker thread. The launcher's thread and the worker pass 64 KiB
-// pieces (the piece Wine's own CopyFileW moves) around a small ring. A hand-off takes a
-// slim lock and wakes the other side only when it sleeps, and a sleeping worker only when
-// half the ring is ready for it: the wait and the wake are condition variables, which need no
-// round trip to wineserver. While the launcher's thread waits, it handles window events
-// every few milliseconds, so the window repaints and Stop is answered.
+// Binary files through a worker thread each (ring.h): a reader's worker reads ahead, a writer's
+// writes behind, while the launcher's thread handles window events whenever it waits. A copy
+// from one file into a new one goes past both rings, through the mover (mover.h).
 #include "platform/win32/os/binary_files.h"
 
 #include <windows.h>
@@ -19,159 +16,17 @@
 #include "platform/errors.h"
 #include "platform/win32/base/win32_error.h"
 #include "platform/win32/os/long_path.h"
+#include "platform/win32/os/mover.h"
+#include "platform/win32/os/ring.h"
 
 namespace kolvar::win32 {
 
 namespace {
 
-constexpr std::size_t kPieceBytes = 1u << 16;
-constexpr std::size_t kPieces = 16;
-// How long the launcher's thread sleeps before it looks at the window's events again.
-constexpr DWORD kWaitSliceMs = 10;
 // How long closing a source waits for its worker's read before letting the worker go.
 constexpr DWORD kReaderPatienceMs = 50;
 // How long a rename refused by a file held open elsewhere waits before it answers.
 constexpr DWORD kHeldWaitMs = 20;
-
-// Nothing until the program hands over its window's pump (SetWaitPump).
-std::function<void()>& WaitPump() {
-  static std::function<void()> pump = [] {};
-  return pump;
-}
-
-struct Piece {
-  std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kPieceBytes);
-  std::size_t size = 0;
-  DWORD error = 0;   // the system's error code of the read that ended here
-  bool end = false;  // nothing follows (end of file or error)
-};
-
-// The ring and its worker thread. `made` pieces have been handed from the producer to the
-// consumer, `used` given back; the piece of the ring at made % kPieces belongs to the
-// producer, the one at used % kPieces to the consumer. Fields below the lock are guarded by
-// it; each side reads its own piece's bytes without the lock.
-class Ring {
- public:
-  Ring() = default;
-  Ring(const Ring&) = delete;
-  Ring& operator=(const Ring&) = delete;
-  ~Ring() { stop(); }
-
-  Piece& piece(std::uint64_t number) { return pieces_[number % kPieces]; }
-
-  // Starts proc(parameter) on the worker thread; raises when the system cannot.
-  void start(void* parameter, DWORD(WINAPI* proc)(void*)) {
-    thread_ = UniqueHandle(CreateThread(nullptr, 0, proc, parameter, 0, nullptr));
-    if (!thread_.valid()) RaiseLastError();
-  }
-  bool started() const { return thread_.valid(); }
-
-  // Tells the worker to stop and waits for its end, handling window events meanwhile. A read
-  // or write the worker is still waiting on is cancelled where the system can. False when the
-  // worker is still busy after patienceMs: it is let go then, and ends on its own once the
-  // call it waits on returns (whoever lets it go must keep its ring until then).
-  bool stop(DWORD patienceMs = INFINITE) {
-    if (!thread_.valid()) return true;
-    {
-      Locked hold(*this);
-      quit = true;
-      WakeAllConditionVariable(&changed_);
-    }
-    CancelSynchronousIo(thread_.get());
-    const ULONGLONG since = GetTickCount64();
-    while (WaitForSingleObject(thread_.get(), kWaitSliceMs) == WAIT_TIMEOUT) {
-      if (patienceMs != INFINITE && GetTickCount64() - since >= patienceMs) {
-        thread_.reset();
-        return false;
-      }
-      CancelSynchronousIo(thread_.get());
-      WaitPump()();
-    }
-    thread_.reset();
-    return true;
-  }
-
-  class Locked {
-   public:
-    explicit Locked(Ring& ring) : ring_(ring) { AcquireSRWLockExclusive(&ring_.lock_); }
-    ~Locked() { ReleaseSRWLockExclusive(&ring_.lock_); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-   private:
-    Ring& ring_;
-  };
-
-  // On the launcher's thread, lock held: until ready(), sleeps in slices and handles the
-  // window's events between them (without the lock). The worker wakes it only when half the
-  // ring is ready for it (or at the end); a piece that is ready sooner is taken at the end of
-  // a slice. A wake for every piece costs more, in switches between the threads, than the
-  // piece's copying.
-  template <class Ready>
-  void waitOnWindowThread(Ready ready) {
-    while (!ready()) {
-      windowWaits = true;
-      SleepConditionVariableSRW(&changed_, &lock_, kWaitSliceMs, 0);
-      windowWaits = false;
-      if (ready()) return;
-      ReleaseSRWLockExclusive(&lock_);
-      // Taken again however the pump returns.
-      struct Relock {
-        SRWLOCK* lock;
-        ~Relock() { AcquireSRWLockExclusive(lock); }
-      } relock{&lock_};
-      WaitPump()();
-    }
-  }
-
-  // On the worker, lock held: until ready() or quit.
-  template <class Ready>
-  void waitOnWorker(Ready ready) {
-    while (!quit && !ready()) {
-      workerWaits = true;
-      SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
-      workerWaits = false;
-    }
-  }
-
-  // Lock held: wakes whoever sleeps.
-  void wake() { WakeAllConditionVariable(&changed_); }
-
-  std::uint64_t made = 0;
-  std::uint64_t used = 0;
-  bool quit = false;
-  bool windowWaits = false;
-  bool workerWaits = false;
-
- private:
-  SRWLOCK lock_ = SRWLOCK_INIT;
-  CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
-  std::array<Piece, kPieces> pieces_;
-  UniqueHandle thread_;
-};
-
-std::size_t ReadPiece(HANDLE file, char* buffer, std::size_t count, DWORD& error) {
-  DWORD got = 0;
-  if (!ReadFile(file, buffer, static_cast<DWORD>(count), &got, nullptr)) {
-    error = GetLastError();
-    return 0;
-  }
-  return got;
-}
-
-DWORD WritePiece(HANDLE file, const char* data, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    DWORD written = 0;
-    if (!WriteFile(file, data + done, static_cast<DWORD>(count - done), &written, nullptr)) {
-      return GetLastError();
-    }
-    // A short write without an error code is the disk filling up.
-    if (written == 0) return ERROR_DISK_FULL;
-    done += written;
-  }
-  return 0;
-}
 
 std::int64_t LengthOf(HANDLE file) {
   LARGE_INTEGER size{};
@@ -228,28 +83,6 @@ HANDLE OpenOrRaise(const UniqueHandle& file) {
   return file.get();
 }
 
-// A block lent by a reader and then written (what the copy engine does with every block) is
-// not copied: the writer takes over the bytes where they lie, and when the reader is done
-// with a piece whose bytes were all taken, the two swap buffers and the writer's worker writes
-// the reader's. Both live on the launcher's thread; the reader names the piece it lends from
-// and tells the writer that took bytes of it when it is done with that piece.
-class PieceTaker {
- public:
-  // The reader will use piece no more: its bytes are taken over or copied now.
-  virtual void pieceDone(Piece& piece) = 0;
-
- protected:
-  ~PieceTaker() = default;
-};
-Piece* g_lentPiece = nullptr;
-PieceTaker* g_taker = nullptr;
-
-bool Within(const char* data, std::size_t count, const Piece& piece) {
-  const std::less<const char*> before;
-  const char* begin = piece.bytes.get();
-  return !before(data, begin) && !before(begin + piece.size, data + count);
-}
-
 // The source file and the ring its worker reads into. The worker holds a reference of its own:
 // when the file is closed while the worker still waits on its device (a disc spinning up, a
 // scratched spot read again and again, for seconds), the worker is let go instead of waited
@@ -297,13 +130,17 @@ class Win32FileReader final : public BinaryFile {
   Win32FileReader(const Win32FileReader&) = delete;
   Win32FileReader& operator=(const Win32FileReader&) = delete;
   ~Win32FileReader() override {
-    if (shared_) {
-      letGo();
-      ring().stop(kReaderPatienceMs);
-    }
+    if (shared_) ring().stop(kReaderPatienceMs);
   }
 
   std::int64_t length() override { return LengthOf(Open()); }
+
+  // The file's handle for a mover, which reads from where the file is: only before the worker
+  // has read ahead.
+  HANDLE unread() {
+    if (ring().started() || holding_) Raise(err::BadFileName);
+    return Open();
+  }
 
   std::size_t read(char* buffer, std::size_t count) override {
     const std::span<const char> bytes = lend(count);
@@ -322,11 +159,9 @@ class Win32FileReader final : public BinaryFile {
     if (piece.size - offset_ >= count) {
       const std::span<const char> bytes(piece.bytes.get() + offset_, count);
       offset_ += count;
-      g_lentPiece = &piece;
       return bytes;
     }
     // The bytes lie across pieces: gathered in a buffer of our own.
-    g_lentPiece = nullptr;
     gathered_.clear();
     while (gathered_.size() < count && nextPiece()) {
       Piece& p = ring().piece(ring().used);
@@ -345,7 +180,6 @@ class Win32FileReader final : public BinaryFile {
 
   void close() override {
     if (!shared_) return;  // closed already
-    letGo();
     holding_ = false;
     const bool ended = ring().stop(kReaderPatienceMs);
     // A worker let go keeps the file open until its read returns.
@@ -358,14 +192,6 @@ class Win32FileReader final : public BinaryFile {
   HANDLE Open() const {
     if (!shared_) Raise(err::BadFileName);
     return OpenOrRaise(shared_->file);
-  }
-
-  // The piece lent from is used no more: a writer that took bytes of it takes or copies them.
-  void letGo() {
-    if (!holding_) return;
-    Piece& piece = ring().piece(ring().used);
-    if (g_lentPiece == &piece) g_lentPiece = nullptr;
-    if (g_taker != nullptr) g_taker->pieceDone(piece);
   }
 
   // Makes the piece at ring().used the one to lend from, waiting for the worker when it is not
@@ -389,7 +215,6 @@ class Win32FileReader final : public BinaryFile {
   }
 
   void giveBack() {
-    letGo();
     Ring::Locked hold(ring());
     ++ring().used;
     holding_ = false;
@@ -407,7 +232,7 @@ class Win32FileReader final : public BinaryFile {
 
 // The launcher's thread fills pieces; the worker writes each with one call. A failed write
 // stops the worker; the failure is raised by the next call on the file, once.
-class Win32FileWriter final : public NewFile, private PieceTaker {
+class Win32FileWriter final : public NewFile {
  public:
   Win32FileWriter(UniqueHandle file, std::wstring path, bool marked, UniqueHandle folder)
       : folder_(std::move(folder)),
@@ -422,7 +247,6 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
       if (!marked_) flush();
     } catch (const PlatformError&) {
     }
-    dropTaken();
     ring_.stop();
   }
 
@@ -449,7 +273,7 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   void write(const char* data, std::size_t count) override {
     OpenOrRaise(file_);
     raiseFailure();
-    if (!takeOver(data, count)) copyIn(data, count);
+    copyIn(data, count);
   }
 
   void keep() override {
@@ -465,6 +289,14 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   void finish() override {
     flush();
     ring_.stop();
+  }
+
+  std::unique_ptr<Transfer> copyFrom(BinaryFile& source, std::int64_t count) override {
+    const HANDLE to = OpenOrRaise(file_);
+    auto* reader = dynamic_cast<Win32FileReader*>(&source);
+    if (reader == nullptr) Raise(err::BadFileName);
+    flush();  // what was written before goes first
+    return StartMover(reader->unread(), to, count, heldWrite_);
   }
 
   Placing place(const std::string& target, bool replace) override {
@@ -538,68 +370,41 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   // costs the file system far more than closing an empty one) and removes it.
   void discard() override {
     if (!file_.valid()) return;
-    dropTaken();
     ring_.stop();
     holding_ = false;
     LARGE_INTEGER start{};
     if (SetFilePointerEx(file_.get(), start, nullptr, FILE_BEGIN)) SetEndOfFile(file_.get());
+    // Emptying gave this process a descriptor of the file under Wine, which Wine closes only
+    // after the system's last close has removed the file: a file system that is told of the
+    // removal while a descriptor is open (FUSE) shows a hidden file until then. The last close
+    // goes through a fresh handle, which has none.
+    HANDLE last = nullptr;
+    const HANDLE self = GetCurrentProcess();
+    if (DuplicateHandle(self, file_.get(), self, &last, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+      file_.reset();
+      file_ = UniqueHandle(last);
+    }
     file_.reset();
     // A file the system would not mark goes by its name.
     if (!std::exchange(marked_, false) && !DeleteFileW(path_.c_str())) RaiseLastError();
   }
 
- private:
-  // Bytes lent by a reader, written in order from the start of its piece while our own piece
-  // is empty, are taken over rather than copied.
-  bool takeOver(const char* data, std::size_t count) {
-    Piece* lent = g_lentPiece;
-    if (taken_ != nullptr && taken_ == lent && data == takenEnd_ && Within(data, count, *lent)) {
-      takenEnd_ += count;
-      return true;
-    }
-    settle();
-    const bool empty = !holding_ || ring_.piece(ring_.made).size == 0;
-    if (lent == nullptr || count == 0 || data != lent->bytes.get() || !empty ||
-        !Within(data, count, *lent) || (g_taker != nullptr && g_taker != this)) {
-      return false;
-    }
-    taken_ = lent;
-    takenEnd_ = data + count;
-    g_taker = this;
-    return true;
-  }
-
-  // The reader is done with piece: all of it taken becomes ours by a swap of buffers, a part
-  // of it is copied.
-  void pieceDone(Piece& piece) override {
-    if (&piece != taken_) return;
-    if (takenEnd_ != piece.bytes.get() + piece.size) {
-      settle();
+  // Closing a large file marked for deletion costs the file system as much as emptying it
+  // (tens of milliseconds a gigabyte); left open, it goes with the process.
+  void abandon() override {
+    if (!file_.valid()) return;
+    ring_.stop();
+    holding_ = false;
+    // A destination whose device held a write of the copy gets the file emptied and closed
+    // now, while the program still waits: its device may hold the last close too.
+    if (!marked_ || *heldWrite_) {
+      discard();
       return;
     }
-    dropTaken();
-    if (!holding_) takePiece();
-    Piece& mine = ring_.piece(ring_.made);
-    std::swap(mine.bytes, piece.bytes);
-    mine.size = piece.size;
-    handOver(false);
+    file_.release();
   }
 
-  // Bytes taken over and not yet ours are copied now.
-  void settle() {
-    if (taken_ == nullptr) return;
-    const char* begin = taken_->bytes.get();
-    const auto count = static_cast<std::size_t>(takenEnd_ - begin);
-    dropTaken();
-    copyIn(begin, count);
-  }
-
-  void dropTaken() {
-    taken_ = nullptr;
-    takenEnd_ = nullptr;
-    if (g_taker == this) g_taker = nullptr;
-  }
-
+ private:
   void copyIn(const char* data, std::size_t count) {
     while (count > 0) {
       if (!holding_) takePiece();
@@ -634,7 +439,6 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   // Everything written to the file, a failure raised.
   void flush() {
     if (!file_.valid()) return;
-    settle();
     if (holding_ && ring_.piece(ring_.made).size > 0) handOver(true);
     if (ring_.started()) {
       Ring::Locked hold(ring_);
@@ -686,17 +490,17 @@ class Win32FileWriter final : public NewFile, private PieceTaker {
   std::wstring path_;
   bool marked_;
   Ring ring_;
-  bool holding_ = false;    // the piece at ring_.made is being filled
-  DWORD failure_ = 0;       // guarded by the ring's lock
-  Piece* taken_ = nullptr;  // a reader's piece whose bytes from its start are taken over
-  const char* takenEnd_ = nullptr;
+  bool holding_ = false;  // the piece at ring_.made is being filled
+  DWORD failure_ = 0;     // guarded by the ring's lock
+  // Set by a transfer into the file whose end waited for a write its device held.
+  std::shared_ptr<bool> heldWrite_ = std::make_shared<bool>(false);
   std::string lent_;
 };
 
 }  // namespace
 
 void SetWaitPump(std::function<void()> pump) {
-  WaitPump() = std::move(pump);
+  RingWaitPump() = std::move(pump);
 }
 
 std::unique_ptr<BinaryFile> MakeFileReader(UniqueHandle file) {
