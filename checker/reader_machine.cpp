@@ -75,6 +75,15 @@ std::string ProgramFile(const std::string& program) {
 
 // A file of the disc is read for nothing: what a copy would write is not the prediction's, only
 // where it goes. Files of the reader's machine (the record) keep their text.
+class ReaderTransfer final : public Transfer {
+ public:
+  explicit ReaderTransfer(std::int64_t count) : count_(count) {}
+  Progress wait(std::int64_t, unsigned) override { return {count_, true, false}; }
+
+ private:
+  std::int64_t count_;
+};
+
 class ReaderFile final : public NewFile {
  public:
   ReaderFile(ReaderMachine& machine, std::string fullPath, bool marked, std::string data)
@@ -103,8 +112,9 @@ class ReaderFile final : public NewFile {
   Placing place(const std::string& target, bool replace) override {
     const std::string to = machine_.full(target);
     if (ReaderMachine::Node* there = machine_.node(to)) {
+      // A folder is never replaced, asked or not.
+      if (there->folder) Raise(err::PathFileAccess);
       if (!replace) return Placing::NameTaken;
-      if (there->folder) Raise(err::PermissionDenied);
     }
     machine_.remove(path_);
     machine_.put(to, false, "");
@@ -116,6 +126,11 @@ class ReaderFile final : public NewFile {
   void discard() override {
     marked_ = false;
     machine_.remove(path_);
+  }
+  void abandon() override { discard(); }
+  // The copy reads no bytes of the disc: the moving is over as soon as it is looked at.
+  std::unique_ptr<Transfer> copyFrom(BinaryFile&, std::int64_t count) override {
+    return std::make_unique<ReaderTransfer>(count);
   }
 
  private:
