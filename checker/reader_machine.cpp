@@ -11,6 +11,7 @@
 #include "launch/text.h"
 #include "platform/errors.h"
 #include "platform/name_case.h"
+#include "platform/name_match.h"
 
 namespace kolvar::check {
 
@@ -40,29 +41,6 @@ std::string NameOf(const std::string& fullPath) {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-// Case-insensitive match with * and ?, as a directory search matches a name.
-bool WildMatch(const std::string& pattern, const std::string& name) {
-  if (pattern == "*.*") return true;
-  const std::string p = UpperName(pattern), n = UpperName(name);
-  std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
-  while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
-      ++pi;
-      ++ni;
-    } else if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      mark = ni;
-    } else if (star != std::string::npos) {
-      pi = star + 1;
-      ni = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
 }
 
 // ".exe" goes after a program named without an extension, as CreateProcess adds it.

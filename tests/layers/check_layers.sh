@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# The one rule of dependencies, read off the #include lines: the logic knows no Win32, and
-# inside platform/win32 the arrows point down (base under everything, the controls under the
-# toolkit that makes them). Prints every include that points the wrong way; exits 1 if any.
+# The one rule of dependencies, read off the #include lines: the logic knows no Win32 and no
+# tests, platform's interfaces and shared helpers know none of the logic, and inside
+# platform/win32 the arrows point down (base under everything, the controls under the toolkit
+# that makes them). Prints every include that points the wrong way; exits 1 if any.
 # Usage: check_layers.sh SOURCE_ROOT
 set -euo pipefail
 cd "$1"
 
 # folder | pattern of an #include line it must not have
 rules=(
-  'launch|<windows\.h>|"platform/win32/'
-  'copy|<windows\.h>|"platform/win32/'
-  'window|<windows\.h>|"platform/win32/'
-  'checker|<windows\.h>|"platform/win32/'
+  'launch|<windows\.h>|"platform/win32/|"tests/'
+  'copy|<windows\.h>|"platform/win32/|"tests/'
+  'window|<windows\.h>|"platform/win32/|"tests/'
+  'checker|<windows\.h>|"platform/win32/|"tests/'
   'platform/win32/base|"platform/win32/(os|controls|toolkit)/'
   'platform/win32/controls|"platform/win32/toolkit/'
 )
@@ -28,8 +29,9 @@ for rule in "${rules[@]}"; do
     status=1
   fi
 done
-# The platform interfaces themselves (platform/*.h, *.cpp) are the logic's side too.
-if found="$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*(<windows\.h>|"platform/win32/)' \
+# The platform interfaces and the helpers beside them (platform/*.h, *.cpp) are the logic's side
+# too, and below it: the logic, the checker and the simulated machine build on them.
+if found="$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*(<windows\.h>|"(platform/win32|launch|copy|window|checker|tests)/)' \
   platform/*.h platform/*.cpp)"; then
   echo "includes against the direction of platform/:"
   echo "$found" | sed 's/^/  /'

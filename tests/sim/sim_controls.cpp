@@ -8,35 +8,25 @@
 namespace kolvar::sim {
 
 namespace {
-int Pixels(int twips) {
-  return twips / 15;
+
+std::string DriveText(const SimMachine& machine, char letter) {
+  std::string text(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
+  text += ":";
+  const SimMachine::Drive* d = machine.drive(letter);
+  if (d && !d->label.empty()) text += " [" + d->label + "]";
+  return text;
 }
+
 }  // namespace
 
-template <class Base>
-void SimControl<Base>::setFocus() {
-  if (!enabled_ || !visible_) Raise(err::InvalidArgument);
-  owner_.focused = static_cast<const void*>(this);
-  owner_.focusedText = dynamic_cast<SimTextField*>(this);
-}
-
-template class SimControl<Button>;
-template class SimControl<TextField>;
-template class SimControl<Frame>;
-template class SimControl<DrawingBox>;
-template class SimControl<DriveList>;
-template class SimControl<DirList>;
-
 SimButton::SimButton(SimControlFactory& owner, const ControlSpec& spec, bool cancel)
-    : SimControl(owner), isCancel(cancel), caption_(spec.caption), top_(spec.rect.top) {}
+    : PlainButton(owner, spec), isCancel(cancel) {}
 
 bool SimButton::click() {
   if (!enabled_ || !visible_) return false;
   if (onClick) onClick();
   return true;
 }
-
-SimTextField::SimTextField(SimControlFactory& owner, const ControlSpec&) : SimControl(owner) {}
 
 void SimTextField::setText(const std::string& t) {
   text_ = t;
@@ -57,47 +47,27 @@ int SimTextField::press(int keyCode) {
   return keyCode;
 }
 
-SimFrame::SimFrame(SimControlFactory& owner, const ControlSpec& spec)
-    : SimControl(owner), caption_(spec.caption) {}
-
-SimDrawingBox::SimDrawingBox(SimControlFactory& owner, const ControlSpec& spec)
-    : SimControl(owner), width_(Pixels(spec.rect.width)), height_(Pixels(spec.rect.height)) {}
-
 void SimDrawingBox::drawBox(int x1, int y1, int x2, int y2, unsigned colour) {
   boxes.push_back(DrawnBox{x1, y1, x2, y2, colour});
 }
 
 SimDriveList::SimDriveList(SimControlFactory& owner, SimMachine& machine)
-    : SimControl(owner), machine_(machine), drive_(textFor(machine.currentDrive())) {}
-
-std::string SimDriveList::textFor(char letter) const {
-  std::string text(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
-  text += ":";
-  const SimMachine::Drive* d = machine_.drive(letter);
-  if (d && !d->label.empty()) text += " [" + d->label + "]";
-  return text;
-}
+    : PlainDriveList(owner, DriveText(machine, machine.currentDrive())), machine_(machine) {}
 
 void SimDriveList::setDrive(const std::string& text) {
   if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])))
     Raise(err::DeviceUnavailable);
   const SimMachine::Drive* d = machine_.drive(text[0]);
   if (!d) Raise(err::DeviceUnavailable);
-  std::string next = textFor(text[0]);
-  if (next == drive_) return;
-  drive_ = next;
-  if (onChange) onChange();
+  select(DriveText(machine_, text[0]));
 }
 
 void SimDriveList::choose(char letter) {
-  std::string next = textFor(letter);
-  if (next == drive_) return;
-  drive_ = next;
-  if (onChange) onChange();
+  select(DriveText(machine_, letter));
 }
 
 SimDirList::SimDirList(SimControlFactory& owner, SimMachine& machine)
-    : SimControl(owner), machine_(machine), path_(machine.currentDirectory()) {}
+    : PlainDirList(owner, machine.currentDirectory()), machine_(machine) {}
 
 void SimDirList::setPath(const std::string& path) {
   std::string target;
@@ -115,13 +85,11 @@ void SimDirList::setPath(const std::string& path) {
     if (!n || !n->folder) Raise(err::PathNotFound);
     target = n->path;
   }
-  if (target == path_) return;
-  path_ = target;
-  if (onChange) onChange();
+  select(std::move(target));
 }
 
 SimWindow::SimWindow(std::string caption, int w, int h)
-    : clientWidth(w), clientHeight(h), caption_(std::move(caption)) {}
+    : PlainWindow(std::move(caption)), clientWidth(w), clientHeight(h) {}
 
 std::unique_ptr<Window> SimControlFactory::createWindow(const std::string& caption, int w, int h) {
   auto made = std::make_unique<SimWindow>(caption, w, h);
@@ -132,11 +100,8 @@ std::unique_ptr<Button> SimControlFactory::createButton(Frame*, const ControlSpe
                                                         bool isCancel) {
   return std::make_unique<SimButton>(*this, spec, isCancel);
 }
-std::unique_ptr<TextField> SimControlFactory::createTextField(Frame*, const ControlSpec& spec) {
-  return std::make_unique<SimTextField>(*this, spec);
-}
-std::unique_ptr<Frame> SimControlFactory::createFrame(Frame*, const ControlSpec& spec) {
-  return std::make_unique<SimFrame>(*this, spec);
+std::unique_ptr<TextField> SimControlFactory::createTextField(Frame*, const ControlSpec&) {
+  return std::make_unique<SimTextField>(*this);
 }
 std::unique_ptr<DrawingBox> SimControlFactory::createDrawingBox(Frame*, const ControlSpec& spec) {
   return std::make_unique<SimDrawingBox>(*this, spec);
@@ -146,6 +111,11 @@ std::unique_ptr<DriveList> SimControlFactory::createDriveList(Frame*, const Cont
 }
 std::unique_ptr<DirList> SimControlFactory::createDirList(Frame*, const ControlSpec&) {
   return std::make_unique<SimDirList>(*this, machine_);
+}
+
+void SimControlFactory::takeFocus(Control& control) {
+  PlainControls::takeFocus(control);
+  focusedText = dynamic_cast<SimTextField*>(&control);
 }
 
 void SimControlFactory::endKey() {

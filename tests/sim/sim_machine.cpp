@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/name_case.h"
+#include "platform/name_match.h"
 #include "tests/sim/sim_controls.h"
 
 namespace kolvar::sim {
@@ -38,29 +39,6 @@ char DriveLetterOf(const std::string& fullPath) {
 std::string LastComponent(const std::string& fullPath) {
   auto pos = fullPath.find_last_of('\\');
   return pos == std::string::npos ? fullPath : fullPath.substr(pos + 1);
-}
-
-// Case-insensitive match with * and ?; "*.*" matches every name, as on Windows.
-bool WildMatch(const std::string& pattern, const std::string& name) {
-  if (pattern == "*.*") return true;
-  std::string p = UpperName(pattern), n = UpperName(name);
-  std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
-  while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
-      ++pi;
-      ++ni;
-    } else if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      mark = ni;
-    } else if (star != std::string::npos) {
-      pi = star + 1;
-      ni = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
 }
 
 // An open file. Made by createNew it is marked: closed or discarded before keep(), or dropped
