@@ -169,6 +169,40 @@ TEST(Win32Files, AHeldTargetIsNeitherReplacedNorWaitedForLong) {
   }
 }
 
+// A running program's file is mapped as its image: Windows refuses to replace it (access
+// denied), though it opens for delete access, so it gets a holder's answer (Held, after one
+// short wait) like a file a viewer holds, and the caller's patience decides. It stays as it was,
+// and the new file still goes. The program here is a copy of this one, started suspended.
+TEST(Win32Files, ARunningProgramsFileIsHeldAndStays) {
+  std::unique_ptr<ContractWorld> world = MakeContractWorld();
+  const std::string root = world->root();
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  const std::wstring program = win32::Widen(root + "\\RUNNING.EXE");
+  ASSERT_TRUE(CopyFileW(self, program.c_str(), TRUE)) << GetLastError();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION running{};
+  std::wstring line = L"\"" + program + L"\" --gtest_list_tests";
+  ASSERT_TRUE(CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
+                             CREATE_SUSPENDED, nullptr, nullptr, &startup, &running))
+      << GetLastError();
+  auto file = world->os().createNew(root + "\\~kv12345.tmp");
+  file->write("new", 3);
+  file->finish();
+  NewFile::Placing answer = NewFile::Placing::Placed;
+  const int error = ErrorOf([&] { answer = file->place(root + "\\RUNNING.EXE", true); });
+  file->discard();
+  TerminateProcess(running.hProcess, 1);
+  WaitForSingleObject(running.hProcess, 5000);
+  CloseHandle(running.hThread);
+  CloseHandle(running.hProcess);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(answer, NewFile::Placing::Held);
+  EXPECT_NE(world->content(root + "\\RUNNING.EXE"), "new");
+  EXPECT_FALSE(world->exists(root + "\\~kv12345.tmp")) << world->dump();
+}
+
 // A name whose file is pending deletion (another launcher's marked temporary file, still open
 // there) is a name that is taken: Windows answers every open of it with "access denied" while
 // the folder still lists it, and a new file or record line is never made there.

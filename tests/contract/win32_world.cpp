@@ -134,8 +134,14 @@ class Win32World : public ContractWorld {
     SetFileAttributesW(wide.c_str(), GetFileAttributesW(wide.c_str()) | FILE_ATTRIBUTE_READONLY);
   }
 
+  // Whether the folder lists the name: a file pending deletion (a new file while it is
+  // written) is there, though Windows refuses a look at its attributes.
   bool exists(const std::string& path) override {
-    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(Wide(path).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
   }
 
   bool isFolder(const std::string& path) override {

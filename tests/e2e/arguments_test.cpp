@@ -128,9 +128,10 @@ TEST_F(Arguments, CmdExeRunsTheDiscsBatchFileWhole) {
 
 // cmd.exe runs nothing longer than 8,191 characters, its whole command line counted (Windows
 // starts a batch file as "<system folder>\cmd.exe /c "<line>"", Wine with "/s/c"), while the
-// start itself succeeds. The longest line it takes runs; one character more is refused with 52.
+// start itself succeeds. The longest line it takes runs; one character more is refused with 52,
+// and so is a line that is too long in Windows' shorter form too.
 TEST_F(Arguments, ABatchCommandLongerThanCmdTakesIsRefused) {
-  for (size_t length : {size_t{8191}, size_t{8192}}) {
+  for (size_t length : {size_t{8191}, size_t{8192}, size_t{8200}}) {
     SCOPED_TRACE(std::to_string(length) + " characters for cmd.exe");
     FreshDisc();
     PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
@@ -155,7 +156,8 @@ TEST_F(Arguments, ABatchCommandLongerThanCmdTakesIsRefused) {
       continue;
     }
     auto box = run.WaitForMessageBox();
-    ASSERT_TRUE(box) << "no report";
+    EXPECT_TRUE(box) << "no report";
+    if (!box) continue;
     EXPECT_EQ(Utf8(box->title), "Hiba");
     EXPECT_EQ(Utf8(box->text), "Hibás file- vagy programnév!");
     run.Answer(*box, IDOK);

@@ -54,8 +54,11 @@ std::string DiscTable() {
              "NFO %cd%:\\TOOLS\\VIEW.EXE {E}",
              "HTM %cd%:\\TOOLS\\BROKEN.EXE {E}",  // a program Windows cannot run
              "WRI {}",                            // braces with nothing in them
-             // A space first: the entry of names without a dot. With a program: Windows, asked
-             // to start D:\NOEXT, looks for D:\NOEXT.exe only, where Wine runs the file itself.
+             // A space first: the entry of names without a dot. With a program: D:\NOEXT
+             // started as the program itself is left out. The checker takes it for
+             // D:\NOEXT.exe, where Wine runs the file itself, and the CreateProcessW page does
+             // not settle it: ".exe is appended" to a name without an extension, but "if the
+             // file name contains a path, .exe is not appended".
              " %cd%:\\TOOLS\\VIEW.EXE {PC}",
          }) +
          "INF {C}\n"  // an LF alone: the template runs on into the next line

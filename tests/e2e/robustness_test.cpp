@@ -692,9 +692,11 @@ void FoldersBelow(const std::wstring& folder, std::vector<std::wstring>& out) {
 // the record in use (the field takes 63 characters from the keyboard); here it is put into the
 // field directly, with the first half of its levels already there. Up to the length this
 // machine's file system can hold, the copy lands; beyond it, it is reported and the window
-// comes back. Nothing hangs, and no folder is made that the text does not name.
+// comes back. Nothing hangs, and no folder is made that the text does not name. A folder of 250
+// characters is one that CreateDirectoryW refuses in its plain form (from MAX_PATH - 12 on)
+// though a file in it is still under MAX_PATH.
 TEST_F(Robustness, DeepFoldersAreMadeByTheirFullPaths) {
-  for (size_t length : {size_t{300}, size_t{600}, size_t{1000}, size_t{32000}}) {
+  for (size_t length : {size_t{250}, size_t{300}, size_t{600}, size_t{1000}, size_t{32000}}) {
     SCOPED_TRACE("folder of " + std::to_string(length) + " characters");
     CountInputs(1);
     FreshDisc();

@@ -217,6 +217,12 @@ case "$action" in
     "$wine" "$driver" "$@" >"$out" 2>&1 </dev/null || status=$?
     cat "$out"
     sed -i 's/\r$//' "$out"
+    # A driver ended from outside (killed, or its process gone under Wine) may leave 0 behind:
+    # a run passes only when the driver says at its end that it did.
+    if ((status == 0)) && ! grep -q '^\[  PASSED  \] [0-9]* tests\?\.' "$out"; then
+      echo "wine-env: the driver ended before its tests did (no summary line)" >&2
+      status=1
+    fi
     # A run whose every test skipped itself (a drive this machine cannot give, say) is reported
     # to ctest as skipped (77), not passed, with the test's own reason for scripts/test.
     if ((status == 0)) && grep -q '^\[  SKIPPED \] ' "$out" && grep -q '^\[  PASSED  \] 0 tests' "$out"; then

@@ -69,7 +69,12 @@ TEST_F(StrictTest, AnotherProgramsFilePendingDeletionIsRefusedHere) {
     ASSERT_TRUE(other.holding());
     EXPECT_EQ(CreateNew(path), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_EQ(CreateNew(Verbatim(path)), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "still listed";
+    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(path.c_str(), &found);
+    EXPECT_NE(search, INVALID_HANDLE_VALUE) << "still listed";
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
   }
   EXPECT_FALSE(Exists(path)) << "gone with the other program";
   EXPECT_EQ(CreateNew(path), 0u);

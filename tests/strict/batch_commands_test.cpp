@@ -45,6 +45,8 @@ TEST_F(StrictTest, ABatchFileWithALineOverCmdsLimitNeverRuns) {
   ASSERT_TRUE(MakeFile(batch, "@echo ran>\"%~dp0RAN.TXT\"\r\n"));
   const std::wstring log = folder_ + L"\\strict.log";
   ASSERT_TRUE(SetEnvironmentVariableW(L"KOLVAR_STRICT_LOG", log.c_str()));
+  // The length of the line cmd.exe gets: for the batch file as the program, its command line
+  // inside "<system>\cmd.exe /c "..."", as Windows starts it.
   struct Case {
     const char* name;
     bool throughCmd;  // cmd.exe /c BATCH, else the batch file as the program
@@ -52,22 +54,24 @@ TEST_F(StrictTest, ABatchFileWithALineOverCmdsLimitNeverRuns) {
     bool runs;
   };
   const Case cases[] = {
-      {"the batch file itself, 8,191 characters", false, 8191, true},
-      {"the batch file itself, 8,192 characters", false, 8192, false},
-      {"the batch file itself, 30,000 characters", false, 30000, false},
+      {"the batch file itself, 8,191 characters for cmd.exe", false, 8191, true},
+      {"the batch file itself, 8,192 characters for cmd.exe", false, 8192, false},
+      {"the batch file itself, 30,000 characters for cmd.exe", false, 30000, false},
       {"cmd.exe /c, 8,191 characters", true, 8191, true},
       {"cmd.exe /c, 8,192 characters", true, 8192, false},
   };
   wchar_t system[MAX_PATH];
   const std::wstring cmd =
       std::wstring(system, GetSystemDirectoryW(system, MAX_PATH)) + L"\\cmd.exe";
+  const std::size_t around = (cmd + L" /c \"\"").size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DeleteFileW(ran.c_str());
     DeleteFileW(log.c_str());
     std::wstring line = c.throughCmd ? L"cmd.exe /c \"" + batch + L"\" " : L"\"" + batch + L"\" ";
-    line += std::wstring(c.length - line.size(), L'a');
-    ASSERT_EQ(line.size(), c.length);
+    const std::size_t length = c.throughCmd ? c.length : c.length - around;
+    line += std::wstring(length - line.size(), L'a');
+    ASSERT_EQ(line.size(), length);
     const BatchRun run = Start(c.throughCmd ? cmd.c_str() : batch.c_str(), line, folder_);
     ASSERT_TRUE(run.started) << "CreateProcessW itself succeeds: " << GetLastError();
     EXPECT_EQ(Exists(ran), c.runs);

@@ -16,6 +16,13 @@ DWORD OpenError(const std::wstring& path, DWORD disposition) {
   return 0;
 }
 
+// GetFileAttributesExW (ex) or GetFileAttributesW of the name: 0 when it answered.
+DWORD LookError(const std::wstring& path, bool ex) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (ex) return ErrorOf(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+  return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+}
+
 bool Listed(const std::wstring& folder, const std::wstring& name) {
   WIN32_FIND_DATAW found{};
   HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
@@ -43,11 +50,16 @@ TEST_F(StrictTest, ANamePendingDeletionIsRefusedAndStillListed) {
     }
   }
   EXPECT_EQ(ErrorOf(DeleteFileW(path.c_str())), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "still there by name";
+  // A look at its attributes opens it, and is refused too; the folder still lists it.
+  for (const std::wstring& name : {path, Verbatim(path)}) {
+    EXPECT_EQ(LookError(name, false), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(LookError(name, true), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  }
   EXPECT_TRUE(Listed(folder_, L"KOLVAR.TMP"));
   // The mark lifted, the name opens again; set again and closed, the file goes.
   ASSERT_EQ(MarkForDeletion(marked, false), 0u);
   EXPECT_EQ(OpenError(path, OPEN_EXISTING), 0u);
+  EXPECT_EQ(LookError(path, true), 0u);
   ASSERT_EQ(MarkForDeletion(marked, true), 0u);
   CloseHandle(marked);
   EXPECT_FALSE(Exists(path));
@@ -79,6 +91,7 @@ TEST_F(StrictTest, AFileDeletedWhileHeldIsPendingUntilItCloses) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(ErrorOf(DeleteFileW(path.c_str())), 0u);
   EXPECT_TRUE(Listed(folder_, L"HELD.BIN"));
+  EXPECT_EQ(LookError(path, false), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(OpenError(path, CREATE_NEW), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(OpenError(path, OPEN_EXISTING), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   CloseHandle(held);

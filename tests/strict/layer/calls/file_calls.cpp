@@ -26,6 +26,13 @@ bool HasWildcard(const std::wstring& path) {
   return LastComponent(path).find_first_of(L"*?<>\"") != std::wstring::npos;
 }
 
+// A look at a file's attributes opens the file by its name, so a file pending deletion refuses
+// it as it refuses CreateFileW (pending_delete.cpp); a search still lists the name.
+DWORD PendingLookError(const std::wstring& path) {
+  if (IsDeviceNamespace(path.c_str())) return 0;
+  return PendingDeleteError(KeyOf(path.c_str()));
+}
+
 bool Writes(DWORD access, DWORD disposition) {
   return (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0 ||
          disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
@@ -94,14 +101,23 @@ DWORD WINAPI StrictGetFileAttributesW(LPCWSTR name) {
   if (const DWORD error = PathError(L"GetFileAttributesW", name, NameUse::Path, PathUse::File)) {
     return Fail(error, INVALID_FILE_ATTRIBUTES);
   }
-  return GetFileAttributesW(NameAsWindowsTakesIt(name).c_str());
+  const std::wstring path = NameAsWindowsTakesIt(name);
+  if (const DWORD error = PendingLookError(path)) {
+    return Fail(Note(L"GetFileAttributesW", error, L"pending deletion", path),
+                INVALID_FILE_ATTRIBUTES);
+  }
+  return GetFileAttributesW(path.c_str());
 }
 
 BOOL WINAPI StrictGetFileAttributesExW(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
   if (const DWORD error = PathError(L"GetFileAttributesExW", name, NameUse::Path, PathUse::File)) {
     return Fail(error, FALSE);
   }
-  return GetFileAttributesExW(NameAsWindowsTakesIt(name).c_str(), level, info);
+  const std::wstring path = NameAsWindowsTakesIt(name);
+  if (const DWORD error = PendingLookError(path)) {
+    return Fail(Note(L"GetFileAttributesExW", error, L"pending deletion", path), FALSE);
+  }
+  return GetFileAttributesExW(path.c_str(), level, info);
 }
 
 BOOL WINAPI StrictSetFileAttributesW(LPCWSTR name, DWORD attributes) {

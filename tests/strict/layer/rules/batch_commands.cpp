@@ -8,7 +8,9 @@
 // :
 //   "To run a batch file, you must start the command interpreter": a .bat or .cmd program
 //   runs inside cmd.exe, which gets the whole command line. CreateProcessW itself takes up to
-//   32,767 characters and succeeds; the batch file never runs.
+//   32,767 characters and succeeds; the batch file never runs. The line cmd.exe gets for a
+//   batch file named as the program is the system folder's cmd.exe, "/c" and the command line
+//   in double quotes ("<system>\cmd.exe /c "<line>""), so the limit counts those too.
 // Wine's cmd.exe runs the batch file with a longer line.
 #include "tests/strict/layer/rules/batch_commands.h"
 
@@ -63,17 +65,24 @@ bool IsCmd(const std::wstring& program) {
          EndsWith(name, L"\\cmd") || EndsWith(name, L"/cmd.exe");
 }
 
+// The characters around a batch file's command line in the line cmd.exe gets:
+// "<system>\cmd.exe /c "" and the closing quote.
+std::size_t CmdWrapperLength() {
+  wchar_t system[MAX_PATH];
+  const UINT folder = GetSystemDirectoryW(system, MAX_PATH);
+  return (folder < MAX_PATH ? folder : 0) + std::wstring(L"\\cmd.exe /c \"\"").size();
+}
+
 }  // namespace
 
 bool BatchLineTooLong(const wchar_t* application, const wchar_t* commandLine) {
   if (commandLine == nullptr) return false;
   const std::size_t length = std::wstring(commandLine).size();
-  if (length <= kCmdLimit) return false;
   std::size_t end = 0;
   const std::wstring first = FirstToken(commandLine, &end);
   const std::wstring program = application != nullptr ? std::wstring(application) : first;
-  if (IsBatch(program)) return true;
-  if (!IsCmd(program)) return false;
+  if (IsBatch(program)) return length + CmdWrapperLength() > kCmdLimit;
+  if (length <= kCmdLimit || !IsCmd(program)) return false;
   const std::wstring rest = Lower(std::wstring(commandLine).substr(end));
   return rest.find(L"/c") != std::wstring::npos || rest.find(L"/k") != std::wstring::npos;
 }

@@ -15,12 +15,24 @@
 // :
 //   "A file marked for deletion is not actually deleted until all open handles for the file
 //   object have been closed": until then its name stays in its folder, and FindFirstFileW
-//   and GetFileAttributesW still see it ("Closing and Deleting Files": "If a file cannot be
+//   still lists it ("Closing and Deleting Files": "If a file cannot be
 //   deleted, its name cannot be reused",
 //   https://learn.microsoft.com/windows/win32/fileio/closing-and-deleting-files ).
-// Wine instead opens such a name, and CREATE_NEW answers ERROR_FILE_EXISTS. Wine keeps the
-// name of a file deleted while another handle holds it, as Windows does (measured), so the
-// layer takes a name still there after DeleteFileW as pending deletion.
+// - GetFileAttributesW and GetFileAttributesExW look at a file by opening it by its name, and
+//   that open meets the same refusal: the file system answers STATUS_DELETE_PENDING, "A non
+//   close operation has been requested of a file object that has a delete pending" ([MS-ERREF]
+//   2.3.1 NTSTATUS Values,
+//   https://learn.microsoft.com/openspecs/windows_protocols/ms-erref/596a1078-e883-4972-9bbc-49e60bebca55
+//   ), which the Win32 calls report as ERROR_ACCESS_DENIED, the error the CreateFileW page gives
+//   for it (RtlNtStatusToDosError,
+//   https://learn.microsoft.com/windows/win32/api/winternl/nf-winternl-rtlntstatustodoserror ).
+//   FindFirstFileW reads the folder, not the file, and still lists the name ("Deleted but not
+//   yet forgotten", http://blogs.msdn.com/oldnewthing/archive/2004/06/07/150047.aspx : "the file
+//   doesn't actually go away until the open handles are closed").
+// Wine instead opens such a name, its attribute calls answer, and CREATE_NEW answers
+// ERROR_FILE_EXISTS. Wine keeps the name of a file deleted while another handle holds it, as
+// Windows does (measured), so the layer takes a name still there after DeleteFileW as pending
+// deletion.
 #include "tests/strict/layer/rules/pending_delete.h"
 
 #include "tests/strict/layer/paths.h"
