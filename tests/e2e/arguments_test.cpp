@@ -19,6 +19,16 @@ namespace {
 
 class Arguments : public FreshDiscTest {};
 
+// The batch file that hands its arguments on to the program. Wine's cmd.exe now and then fails
+// to start a program it found (its CreateProcess fails and it says "Can't recognize ..." with
+// the whole line, errorlevel 9009); the batch file then says so and starts it once more, with
+// the same line, so that what reaches the program is still only what Kolvar handed on.
+constexpr char kUnpackBat[] =
+    "@D:\\TOOLS\\UNZIP.EXE %*\r\n"
+    "@if not errorlevel 9009 goto :eof\r\n"
+    "@echo UNPACK.BAT: cmd.exe could not start UNZIP.EXE; once more 1>&2\r\n"
+    "@D:\\TOOLS\\UNZIP.EXE %*\r\n";
+
 std::vector<std::string> Utf8All(const std::vector<std::wstring>& texts) {
   std::vector<std::string> out;
   for (const std::wstring& text : texts) out.push_back(Utf8(text));
@@ -67,7 +77,7 @@ TEST_F(Arguments, FolderAndDiscFileReachTheProgramWholeOrAreRefusedForABatchFile
       WriteBytes(disc, "PK archive");
       PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
       PutProbe(discFolder + L"\\NOTEPAD.EXE");
-      WriteBytes(L"D:\\TOOLS\\UNPACK.BAT", "@D:\\TOOLS\\UNZIP.EXE %*\r\n");
+      WriteBytes(L"D:\\TOOLS\\UNPACK.BAT", kUnpackBat);
       WriteBytes(L"D:\\Kolvar.ext", Table({way.entry}));
       // The probe starts after Kolvar ended; waiting for cmd.exe waits for it.
       if (batch) WatchProbe(L"CMD.EXE");
@@ -135,7 +145,7 @@ TEST_F(Arguments, ABatchCommandLongerThanCmdTakesIsRefused) {
     SCOPED_TRACE(std::to_string(length) + " characters for cmd.exe");
     FreshDisc();
     PutProbe(L"D:\\TOOLS\\UNZIP.EXE");
-    WriteBytes(L"D:\\TOOLS\\UNPACK.BAT", "@D:\\TOOLS\\UNZIP.EXE %*\r\n");
+    WriteBytes(L"D:\\TOOLS\\UNPACK.BAT", kUnpackBat);
     WriteBytes(L"D:\\Kolvar.ext", Table({"TXT %cd%:\\TOOLS\\UNPACK.BAT"}));
     WatchProbe(L"CMD.EXE");
     // cmd.exe receives <Windows>\system32\cmd.exe /s/c "D:\TOOLS\UNPACK.BAT <disc file>".

@@ -769,6 +769,19 @@ void MakeDeepFolder(const std::wstring& folder) {
   }
 }
 
+// Enter in the folder field copies A.ZIP into the folder shown there: Kolvar ends without a
+// report, the file lands whole and the record names the folder.
+void ExpectEnterCopiesInto(KolvarProcess& run, const WindowDriver& window,
+                           const std::wstring& folder) {
+  WindowDriver::PressEnter(window.txtCopy);
+  Ending end = run.WaitForEnd();
+  ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
+  ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
+  EXPECT_EQ(*end.exitCode, kDone);
+  EXPECT_EQ(ReadFileBytes(Long(folder + L"\\A.ZIP")), "zip");
+  EXPECT_TRUE(ReadFileBytes(WindowsDir() + L"\\Kolvar.log") == Utf8(folder) + "\r\n");
+}
+
 // A copy into a folder past MAX_PATH, every level of which Kolvar makes, lands: the file is
 // there, the record names the folder, and nothing else is left (no temporary file beside the
 // copy, no folder the text does not name). A disc file past MAX_PATH is found and copied too.
@@ -805,13 +818,7 @@ TEST_F(Robustness, CopiesIntoDeepFoldersLand) {
     auto window = OpenCopyWindow(run);
     ASSERT_TRUE(window) << "the launcher window did not come up";
     SendMessageW(window->txtCopy, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
-    WindowDriver::PressEnter(window->txtCopy);
-    Ending end = run.WaitForEnd();
-    ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
-    ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
-    EXPECT_EQ(*end.exitCode, kDone);
-    EXPECT_EQ(ReadFileBytes(Long(folder + L"\\A.ZIP")), "zip");
-    EXPECT_TRUE(ReadFileBytes(WindowsDir() + L"\\Kolvar.log") == Utf8(folder) + "\r\n");
+    ASSERT_NO_FATAL_FAILURE(ExpectEnterCopiesInto(run, *window, folder));
     EXPECT_EQ(NamesIn(Long(folder)), std::vector<std::wstring>{L"A.ZIP"});
     std::vector<std::wstring> made;
     FoldersBelow(L"E:", made);
@@ -841,13 +848,7 @@ TEST_F(Robustness, RememberedDeepFolderIsCopiedInto) {
   auto window = OpenCopyWindow(run);
   ASSERT_TRUE(window) << "the launcher window did not come up";
   EXPECT_EQ(WindowDriver::TextOf(window->txtCopy), folder);
-  WindowDriver::PressEnter(window->txtCopy);
-  Ending end = run.WaitForEnd();
-  ASSERT_FALSE(end.box) << "unexpected " << Describe(*end.box);
-  ASSERT_TRUE(end.exitCode) << "Kolvar did not end";
-  EXPECT_EQ(*end.exitCode, kDone);
-  EXPECT_EQ(ReadFileBytes(Long(folder + L"\\A.ZIP")), "zip");
-  EXPECT_TRUE(ReadFileBytes(WindowsDir() + L"\\Kolvar.log") == Utf8(folder) + "\r\n");
+  ExpectEnterCopiesInto(run, *window, folder);
 }
 
 // The start with "[path]" into a deep folder: the folder is made and handed to the program

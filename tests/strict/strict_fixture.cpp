@@ -49,6 +49,12 @@ void SetLongPaths(bool on) {
   set(on ? 1 : 0);
 }
 
+std::wstring Beside(const wchar_t* name) {
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
+}
+
 std::wstring Verbatim(const std::wstring& path) {
   return path.rfind(L"\\\\?\\", 0) == 0 ? path : L"\\\\?\\" + path;
 }

@@ -23,6 +23,8 @@ HANDLE RealCreateFile(const std::wstring& path, DWORD access, DWORD share, DWORD
 void SetLongPaths(bool on);
 
 std::wstring Verbatim(const std::wstring& path);  // "\\?\" + path, unless it has it
+// The file of that name in this test program's own folder (the layer and its helpers).
+std::wstring Beside(const wchar_t* name);
 // Removes the file or empty folder at the path, if any.
 void Clear(const std::wstring& path);
 

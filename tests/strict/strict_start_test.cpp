@@ -7,12 +7,6 @@
 namespace strict_test {
 namespace {
 
-std::wstring Beside(const wchar_t* name) {
-  std::wstring path(32768, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
-}
-
 struct Started {
   bool ok = false;
   DWORD exitCode = 0;

@@ -50,6 +50,31 @@ void Fail(const std::string& what, const std::wstring& path) {
                            ")");
 }
 
+// Runs the removal until it succeeds or fails for a reason other than a holder. A program that
+// ended lets go of its folder a moment later, not at once: a console program's console host
+// keeps its current directory (the disc folder) open a little after the program itself is gone.
+template <typename Removal>
+bool RemovedPatiently(Removal removal) {
+  for (DWORD waited = 0;; waited += 50) {
+    if (removal()) return true;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
+        waited >= kPatienceMs) {
+      SetLastError(error);
+      return false;
+    }
+    Sleep(50);
+  }
+}
+
+bool RemoveFolderPatiently(const std::wstring& path) {
+  return RemovedPatiently([&] { return RemoveDirectoryW(path.c_str()) != FALSE; });
+}
+
+bool DeletePatiently(const std::wstring& path) {
+  return RemovedPatiently([&] { return DeleteFileW(path.c_str()) != FALSE; });
+}
+
 // Removes everything inside `folder`, keeping the folder itself.
 void EmptyFolder(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
@@ -62,8 +87,8 @@ void EmptyFolder(const std::wstring& folder) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       EmptyFolder(path);
-      if (!RemoveDirectoryW(path.c_str())) Fail("cannot remove", path);
-    } else if (!DeleteFileW(path.c_str())) {
+      if (!RemoveFolderPatiently(path)) Fail("cannot remove", path);
+    } else if (!DeletePatiently(path)) {
       Fail("cannot delete", path);
     }
   } while (FindNextFileW(search, &found));
@@ -73,13 +98,13 @@ void EmptyFolder(const std::wstring& folder) {
 void RemoveTree(const std::wstring& folder) {
   if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) return;
   EmptyFolder(folder);
-  if (!RemoveDirectoryW(folder.c_str())) Fail("cannot remove", folder);
+  if (!RemoveFolderPatiently(folder)) Fail("cannot remove", folder);
 }
 
 void RemoveFile(const std::wstring& path) {
   if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (!DeleteFileW(path.c_str())) Fail("cannot delete", path);
+  if (!DeletePatiently(path)) Fail("cannot delete", path);
 }
 
 void MakeFolders(const std::wstring& folder) {
