@@ -244,7 +244,9 @@ TEST_F(StartSeam, TheElevatedProgramIsTheOneFoundInTheSystemsSearchOrder) {
       ASSERT_TRUE(DeleteFileW(Widen(root + "\\" + holder + "\\SETUP.EXE").c_str()));
     }
   }
-  // A name with a folder is not searched for: it is the file in the current folder or none.
+  // A relative name with a folder is searched for in the same order ("SUB\\SETUP.EXE" in each
+  // search folder); one that begins with ".\\" or "..\\" is the file in the current folder
+  // or none, and so is one with a drive or a leading backslash as written.
   world->makeFolder(root + "\\PATH1\\SUB");
   world->makeFile(root + "\\PATH1\\SUB\\SETUP.EXE", "MZ");
   os.changeDirectory(root);
@@ -253,12 +255,19 @@ TEST_F(StartSeam, TheElevatedProgramIsTheOneFoundInTheSystemsSearchOrder) {
     side.searchFolders = folders;
     side.createError = win32::kElevationRequired;
     os.startProgram(line);
-    return side.file;
+    return win32::Narrow(side.file);
   };
-  EXPECT_EQ(elevated("SUB\\SETUP.EXE /S"), L"SUB\\SETUP.EXE");
+  EXPECT_EQ(elevated("SUB\\SETUP.EXE /S"), root + "\\PATH1\\SUB\\SETUP.EXE");
+  EXPECT_EQ(elevated(".\\SUB\\SETUP.EXE /S"), ".\\SUB\\SETUP.EXE");  // not found: as written
   world->makeFolder(root + "\\SUB");
   world->makeFile(root + "\\SUB\\SETUP.EXE", "MZ");
-  EXPECT_EQ(elevated("SUB\\SETUP.EXE /S"), Widen(root + "\\SUB\\SETUP.EXE"));
+  EXPECT_EQ(elevated(".\\SUB\\SETUP.EXE /S"), root + "\\SUB\\SETUP.EXE");
+  world->makeFolder(root + "\\OWN\\SUB");
+  world->makeFile(root + "\\OWN\\SUB\\SETUP.EXE", "MZ");
+  EXPECT_EQ(elevated("SUB\\SETUP.EXE /S"), root + "\\OWN\\SUB\\SETUP.EXE");
+  const std::string rooted = root.substr(2) + "\\PATH1\\SUB\\SETUP.EXE";  // no drive
+  EXPECT_EQ(elevated(rooted + " /S"), root + "\\PATH1\\SUB\\SETUP.EXE");
+  EXPECT_EQ(elevated("\\SUB\\SETUP.EXE /S"), "\\SUB\\SETUP.EXE");  // the drive's root: none
 }
 
 // Without a stand-in the search order is the system's own, as CreateProcess documents it.

@@ -83,8 +83,13 @@ std::vector<std::wstring> ProgramSearchFolders(const std::wstring& ownFolder,
   return folders;
 }
 
-bool NamesNoFolder(std::wstring_view program) {
-  return program.find_first_of(L"\\/:") == std::wstring_view::npos;
+bool SearchedInFolders(std::wstring_view program) {
+  if (program.empty() || program[0] == L'\\' || program[0] == L'/') return false;
+  if (program.size() >= 2 && program[1] == L':') return false;
+  for (std::wstring_view dotted : {L".\\", L"./", L"..\\", L"../"}) {
+    if (program.substr(0, dotted.size()) == dotted) return false;
+  }
+  return true;
 }
 
 std::wstring ProgramFile(const std::wstring& program) {

@@ -41,9 +41,11 @@ std::vector<std::wstring> ProgramSearchFolders(const std::wstring& ownFolder,
                                                const std::wstring& windowsFolder,
                                                std::wstring_view path);
 
-// True when the program names no folder ("SETUP", "SETUP.EXE"): only such a name is looked
-// for in the search folders; any other is taken from the current folder as written.
-bool NamesNoFolder(std::wstring_view program);
+// True when CreateProcess looks for the program in the search folders: a name relative to no
+// drive, root or dot ("SETUP", "SETUP.EXE", "DISK1\SETUP.EXE", the last being the launcher's
+// own DISK1\SETUP.EXE before the current folder's). A name with a drive, one that begins with
+// a backslash, and one that begins with ".\" or "..\" is taken as written.
+bool SearchedInFolders(std::wstring_view program);
 
 // The file the system starts for a program token: ".exe" is added to a name without an
 // extension, as CreateProcess does.

@@ -169,11 +169,11 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
-// The full path of the file CreateProcess starts for a program file: a name without a folder
-// is looked for in the system's search order, any other name is taken as written (relative to
-// the current folder). Empty when there is no such file.
+// The full path of the file CreateProcess starts for a program file: a relative name, with a
+// folder in it or not, is looked for in the system's search order; a name with a drive, the
+// root or a leading dot is taken as written. Empty when there is no such file.
 std::wstring FindProgram(const std::wstring& file) {
-  if (!NamesNoFolder(file)) return IsFile(file) ? FullPath(file) : std::wstring();
+  if (!SearchedInFolders(file)) return IsFile(file) ? FullPath(file) : std::wstring();
   for (const std::wstring& folder : SystemStartCalls().programSearchFolders()) {
     if (folder.empty()) continue;
     const std::wstring candidate = folder + (folder.back() == L'\\' ? L"" : L"\\") + file;
