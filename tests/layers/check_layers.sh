@@ -2,7 +2,8 @@
 # The one rule of dependencies, read off the #include lines: the logic knows no Win32 and no
 # tests, platform's interfaces and shared helpers know none of the logic, and inside
 # platform/win32 the arrows point down (base under everything, the controls under the toolkit
-# that makes them). Prints every include that points the wrong way; exits 1 if any.
+# that makes them, the Os services and the controls side by side, neither using the other).
+# Prints every include that points the wrong way; exits 1 if any.
 # Usage: check_layers.sh SOURCE_ROOT
 set -euo pipefail
 cd "$1"
@@ -14,7 +15,8 @@ rules=(
   'window|<windows\.h>|"platform/win32/|"tests/'
   'checker|<windows\.h>|"platform/win32/|"tests/'
   'platform/win32/base|"platform/win32/(os|controls|toolkit)/'
-  'platform/win32/controls|"platform/win32/toolkit/'
+  'platform/win32/controls|"platform/win32/(toolkit|os)/'
+  'platform/win32/os|"platform/win32/(controls|toolkit)/'
 )
 
 status=0

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/win32/base/long_path.h"
 #include "platform/win32/base/win32_error.h"
-#include "platform/win32/os/long_path.h"
 #include "platform/win32/os/mover.h"
 #include "platform/win32/os/ring.h"
 

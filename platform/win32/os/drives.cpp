@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/win32/base/long_path.h"
 #include "platform/win32/base/text_convert.h"
 #include "platform/win32/base/win32_error.h"
-#include "platform/win32/os/long_path.h"
 #include "platform/win32/os/win32_os.h"
 
 namespace kolvar::win32 {

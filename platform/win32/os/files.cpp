@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/win32/base/long_path.h"
 #include "platform/win32/base/text_convert.h"
 #include "platform/win32/base/unique_handle.h"
 #include "platform/win32/base/win32_error.h"
 #include "platform/win32/os/binary_files.h"
-#include "platform/win32/os/long_path.h"
 #include "platform/win32/os/win32_os.h"
 
 namespace kolvar::win32 {

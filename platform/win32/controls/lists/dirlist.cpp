@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32/base/long_path.h"
 #include "platform/win32/base/text_convert.h"
 #include "platform/win32/base/unique_handle.h"
 #include "platform/win32/controls/kinds.h"
 #include "platform/win32/controls/lists/shell.h"
-#include "platform/win32/os/long_path.h"
 
 namespace kolvar::win32 {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/os/long_path.h"
+#include "platform/win32/base/long_path.h"
 
 #include <windows.h>
 
