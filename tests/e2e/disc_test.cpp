@@ -408,9 +408,13 @@ TEST_F(HeldDrive, StopOrCloseInTheFinalFlushKeepsNothing) {
       EXPECT_EQ(Utf8(box->text), kStopped);
       session.process().Answer(*box, IDOK);
     } else {
-      w.ClickCloseBox();
+      // The close box's command sent, not posted: it returns once the window took it, so the
+      // close is handled while the write is still held however slow the machine is.
+      DWORD_PTR ignored = 0;
+      ASSERT_TRUE(SendMessageTimeoutW(w.window(), WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL,
+                                      kPatienceMs, &ignored))
+          << "the window did not take the close";
     }
-    Sleep(200);  // the click is handled while the write is still held
     ASSERT_TRUE(DeleteFileW(hold_.c_str()));
     ExpectEndWithoutBox(session.process(), kExitDone);
     if (c.hadEarlier) {
