@@ -288,7 +288,7 @@ ProgramPlace ReaderMachine::locate(const std::string& file, std::string& fullFil
     const DiscEntry* e = discEntry(candidate);
     return e != nullptr && !e->folder;
   };
-  if (HasDrive(file) || (!file.empty() && file[0] == '\\')) {
+  if (HasDrive(file) || (!file.empty() && (file[0] == '\\' || file[0] == '/'))) {
     fullFile = full(file);
     if (!HasDrive(fullFile)) return ProgramPlace::None;
     if (onDisc(fullFile)) {
@@ -301,7 +301,8 @@ ProgramPlace ReaderMachine::locate(const std::string& file, std::string& fullFil
   // A path that names no drive: the system looks in the launcher's own folder first (the
   // disc's root), then in the current directory; ".\" and "..\" only in the current directory.
   // Further folders (the system's, PATH) are the reader's, and no disc file is found there.
-  const bool currentOnly = file.rfind(".\\", 0) == 0 || file.rfind("..\\", 0) == 0;
+  const bool currentOnly = file.rfind(".\\", 0) == 0 || file.rfind("..\\", 0) == 0 ||
+                           file.rfind("./", 0) == 0 || file.rfind("../", 0) == 0;
   std::vector<std::string> folders;
   if (!currentOnly) folders.push_back(ownFolder());
   folders.push_back(currentDirectory());

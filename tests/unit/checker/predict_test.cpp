@@ -121,6 +121,8 @@ TEST(Prediction, ProgramSearch) {
       {"D:\\eszközök\\néző.exe x", 0, "D:\\ESZKÖZÖK\\NÉZŐ.EXE", "x", ProgramPlace::Disc},
       {"TOOLS\\UNARJ.EXE x", 0, "D:\\TOOLS\\UNARJ.EXE", "x", ProgramPlace::Search},
       {"TOOLS\\UNCAB.EXE x", err::FileNotFound, "D:\\TOOLS\\UNCAB.EXE", "", ProgramPlace::None},
+      // From the root of the current drive, with either slash: taken as written, not searched.
+      {"/TOOLS/UNARJ.EXE x", 0, "D:\\TOOLS\\UNARJ.EXE", "x", ProgramPlace::Disc},
       // Unquoted, the first piece that names a file wins.
       {"D:\\MY TOOLS\\V.EXE x", 0, "D:\\MY.EXE", "TOOLS\\V.EXE x", ProgramPlace::Disc},
       {"\"D:\\MY TOOLS\\V.EXE\" x", 0, "D:\\MY TOOLS\\V.EXE", "x", ProgramPlace::Disc},
