@@ -301,6 +301,8 @@ ProgramPlace ReaderMachine::locate(const std::string& file, std::string& fullFil
   // A path that names no drive: the system looks in the launcher's own folder first (the
   // disc's root), then in the current directory; ".\" and "..\" only in the current directory.
   // Further folders (the system's, PATH) are the reader's, and no disc file is found there.
+  // The elevated start takes names by the same rule (platform/win32/os/command_line.h,
+  // `SearchedInFolders`).
   const bool currentOnly = file.rfind(".\\", 0) == 0 || file.rfind("..\\", 0) == 0 ||
                            file.rfind("./", 0) == 0 || file.rfind("../", 0) == 0;
   std::vector<std::string> folders;

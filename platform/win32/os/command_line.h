@@ -44,7 +44,10 @@ std::vector<std::wstring> ProgramSearchFolders(const std::wstring& ownFolder,
 // True when CreateProcess looks for the program in the search folders: a name relative to no
 // drive, root or dot ("SETUP", "SETUP.EXE", "DISK1\SETUP.EXE", the last being the launcher's
 // own DISK1\SETUP.EXE before the current folder's). A name with a drive, one that begins with
-// a backslash, and one that begins with ".\" or "..\" is taken as written.
+// a backslash or slash, and one that begins with ".\" or "..\" (either slash) is taken as
+// written.
+// The checker's reader machine takes program names by the same rule (checker/reader_machine.cpp,
+// `locate`).
 bool SearchedInFolders(std::wstring_view program);
 
 // The file the system starts for a program token: ".exe" is added to a name without an
