@@ -2,6 +2,7 @@
 // simulated machine and on Windows (under Wine), so the two cannot drift apart.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -704,7 +705,9 @@ TEST_F(OsContract, TransferMovesEveryByteAfterWhatWasWritten) {
     auto move = out->copyFrom(*in, size);
     Transfer::Progress p;
     std::int64_t last = 0;
-    for (int looks = 0; !p.done && looks < 100000; ++looks) {
+    // Bounded by time, not by looks: a look may come back at once with events of the thread.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!p.done && std::chrono::steady_clock::now() < until) {
       p = move->wait(size, 100);
       EXPECT_GE(p.bytes, last);
       EXPECT_LE(p.bytes, size);
@@ -726,7 +729,8 @@ TEST_F(OsContract, TransferMovesEveryByteAfterWhatWasWritten) {
     int failures = 0;
     int number = 0;
     Transfer::Progress p;
-    for (int looks = 0; looks < 100000 && failures == 0; ++looks) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (failures == 0 && std::chrono::steady_clock::now() < until) {
       try {
         p = move->wait(size + 10, 100);
       } catch (const PlatformError& e) {

@@ -213,9 +213,18 @@ case "$action" in
     # The driver's output goes to a file, not a pipe, so that a program it started and that
     # lives on cannot hold the test open.
     out="$state/run.$$.log"
+    strict_log="$state/strict.log"
+    strict_before="$(stat -c %s "$strict_log" 2>/dev/null || echo 0)"
     status=0
     "$wine" "$driver" "$@" >"$out" 2>&1 </dev/null || status=$?
     cat "$out"
+    # A failed run shows what the layer noted meanwhile: its refusals and the system's own
+    # failures to start a program, with their error codes, which no message box gives.
+    if ((status != 0)) && [[ -f "$strict_log" ]] &&
+      (($(stat -c %s "$strict_log") > strict_before)); then
+      echo "wine-env: the strict layer noted during this run:"
+      tail -c +"$((strict_before + 1))" "$strict_log" | head -n 50 | sed 's/^/  /' || true
+    fi
     sed -i 's/\r$//' "$out"
     # A driver ended from outside (killed, or its process gone under Wine) may leave 0 behind:
     # a run passes only when the driver says at its end that it did.

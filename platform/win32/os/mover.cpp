@@ -135,13 +135,18 @@ class Mover final : public Transfer {
       bytes = m.count;
       ms = static_cast<unsigned>(std::min<ULONGLONG>(ms, nextLook_ - now));
     }
-    if (m.moved.load(std::memory_order_acquire) < bytes &&
-        !m.ended.load(std::memory_order_acquire)) {
+    // A caller that asks for every byte waits for the worker's end, which comes a moment after
+    // its last byte: it would otherwise be answered "not done" at once, again and again, for as
+    // long as the worker is not given the processor.
+    const auto asleep = [&] {
+      return !m.ended.load(std::memory_order_acquire) &&
+             (bytes >= m.count || m.moved.load(std::memory_order_acquire) < bytes);
+    };
+    if (asleep()) {
       m.due.store(bytes, std::memory_order_release);
       // Looked at again after the due count is set: a worker that passed it in between has
       // not seen it.
-      if (m.moved.load(std::memory_order_acquire) < bytes &&
-          !m.ended.load(std::memory_order_acquire)) {
+      if (asleep()) {
         const HANDLE wake = m.wake.get();
         events = MsgWaitForMultipleObjects(1, &wake, FALSE, ms, QS_ALLINPUT) == WAIT_OBJECT_0 + 1;
       }

@@ -79,6 +79,12 @@ BOOL WINAPI StrictCreateProcessW(LPCWSTR application, LPWSTR commandLine,
                              flags, environment, currentDirectory, startup, info);
   }
   const DWORD error = GetLastError();
+  if (!started) {
+    // Not a refusal of the layer: the system's own answer, noted so that a failed test shows it.
+    NoteLine(std::to_wstring(GetCurrentProcessId()) + L" CreateProcessW failed by itself: " +
+             std::to_wstring(error) + L" " +
+             std::wstring(commandLine != nullptr ? commandLine : L"").substr(0, 160));
+  }
   if (started && info != nullptr) {
     const std::wstring image = ImageOf(info->hProcess);
     if (!image.empty()) NoteStarted(info->dwProcessId, KeyOf(image.c_str()));
