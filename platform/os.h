@@ -41,9 +41,10 @@ class Transfer {
     bool done = false;           // every byte is moved
     bool eventsWaiting = false;  // window events came in while it waited: handle them now
   };
-  // Sleeps until at least `bytes` bytes in all are moved, every byte is moved, window events
-  // come in or ms milliseconds pass, whichever is first. The first failed read or write is
-  // raised here, and the transfer ends with it.
+  // Sleeps until at least `bytes` bytes in all are moved (asked for every byte: until the
+  // transfer has ended, done or failed), window events come in or ms milliseconds pass,
+  // whichever is first. The first failed read or write is raised here, and the transfer ends
+  // with it.
   virtual Progress wait(std::int64_t bytes, unsigned ms) = 0;
 };
 
