@@ -9,37 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/base/unique_handle.h"
+
 namespace bench {
 
 constexpr DWORD kPatienceMs = 20000;       // a window or a box that does not come is a hang
 constexpr DWORD kCopyPatienceMs = 600000;  // the longest copy we wait for
 constexpr DWORD kSettleMs = 1500;          // a pause before each run, not timed
 
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE h) : h_(h) {}
-  Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) {
-      close();
-      h_ = std::exchange(other.h_, nullptr);
-    }
-    return *this;
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { close(); }
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
-
- private:
-  void close() {
-    if (valid()) CloseHandle(h_);
-    h_ = nullptr;
-  }
-  HANDLE h_ = nullptr;
-};
+// An owned kernel handle, as Kolvar's own code holds them.
+using Handle = kolvar::win32::UniqueHandle;
 
 double NowMs();
 std::string Utf8(const std::wstring& text);
@@ -142,6 +121,22 @@ HWND StartKolvar(const Process& kolvar);
 double AnswerOk(HWND box);
 
 double Median(std::vector<double> values);
+
+// One round of a figure: Kolvar's run and its reference's, Kolvar's first in odd rounds and the
+// reference's first in even ones, so that neither always runs on the warmer machine. The second
+// is not run when the first failed.
+template <typename KolvarRun, typename ReferenceRun>
+auto InTurn(int round, KolvarRun&& kolvar, ReferenceRun&& reference) {
+  std::pair<decltype(kolvar()), decltype(reference())> runs;
+  if (round % 2 == 1) {
+    runs.first = kolvar();
+    if (runs.first) runs.second = reference();
+  } else {
+    runs.second = reference();
+    if (runs.second) runs.first = kolvar();
+  }
+  return runs;
+}
 
 // A figure measured in rounds: Kolvar's value, its reference's value, or Kolvar's alone.
 struct Figure {

@@ -87,14 +87,8 @@ int CopyBench(const CopySetup& s, int rounds) {
   if (!ReferenceCopy(s, 0) || !KolvarCopy(s)) return 1;
   Figure figure{"copy into " + Utf8(s.folder), "ms", "CopyFileW"};
   for (int i = 1; i <= rounds; ++i) {
-    std::optional<double> kolvar, reference;
-    if (i % 2 == 1) {
-      kolvar = KolvarCopy(s);
-      reference = kolvar ? ReferenceCopy(s, i) : std::nullopt;
-    } else {
-      reference = ReferenceCopy(s, i);
-      kolvar = reference ? KolvarCopy(s) : std::nullopt;
-    }
+    const auto [kolvar, reference] = InTurn(
+        i, [&] { return KolvarCopy(s); }, [&] { return ReferenceCopy(s, i); });
     if (!kolvar || !reference) return 1;
     figure.add(*kolvar, *reference);
     std::printf("round %d: Kolvar %.0f ms, CopyFileW %.0f ms\n", i, *kolvar, *reference);

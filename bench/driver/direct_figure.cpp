@@ -32,14 +32,7 @@ int DirectBench(const std::wstring& kolvar, const std::wstring& launcher,
   if (!kolvarRun() || !launcherRun()) return 1;  // warm-up
   Figure figure{"direct start", "ms", "minimal launcher"};
   for (int i = 1; i <= rounds; ++i) {
-    std::optional<double> k, l;
-    if (i % 2 == 1) {
-      k = kolvarRun();
-      l = k ? launcherRun() : std::nullopt;
-    } else {
-      l = launcherRun();
-      k = l ? kolvarRun() : std::nullopt;
-    }
+    const auto [k, l] = InTurn(i, kolvarRun, launcherRun);
     if (!k || !l) return 1;
     figure.add(*k, *l);
     std::printf("round %d: Kolvar %.0f ms, minimal launcher %.0f ms\n", i, *k, *l);

@@ -28,14 +28,8 @@ int RecordBench(const std::wstring& kolvar, const std::wstring& source, const st
                                                       : std::to_string(kilobytes / 1024) + " MB");
     Figure figure{name, "ms", "start with a short record"};
     for (int i = 1; i <= rounds; ++i) {
-      std::optional<double> l, r;
-      if (i % 2 == 1) {
-        l = run(large);
-        r = l ? run(shortRecord) : std::nullopt;
-      } else {
-        r = run(shortRecord);
-        l = r ? run(large) : std::nullopt;
-      }
+      const auto [l, r] = InTurn(
+          i, [&] { return run(large); }, [&] { return run(shortRecord); });
       if (!l || !r) {
         std::printf("%s: the window did not come up\n", name.c_str());
         return 1;

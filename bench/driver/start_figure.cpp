@@ -16,14 +16,7 @@ int StartBench(const std::wstring& kolvar, const std::wstring& minimal, const st
   Figure start{"start to window shown", "ms", "minimal window program"};
   Figure memory{"peak working set", "MB", "minimal window program"};
   for (int i = 1; i <= rounds; ++i) {
-    std::optional<Shown> k, m;
-    if (i % 2 == 1) {
-      k = kolvarRun();
-      m = k ? minimalRun() : std::nullopt;
-    } else {
-      m = minimalRun();
-      k = m ? kolvarRun() : std::nullopt;
-    }
+    const auto [k, m] = InTurn(i, kolvarRun, minimalRun);
     if (!k || !m) return 1;
     start.add(k->ms, m->ms);
     memory.add(k->peak / 1048576, m->peak / 1048576);

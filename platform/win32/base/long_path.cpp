@@ -23,15 +23,20 @@ bool IsDriveAbsolute(const std::wstring& path) {
 
 }  // namespace
 
+std::wstring FullPathName(const std::wstring& path) {
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return {};
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return {};
+  full.resize(length);
+  return full;
+}
+
 std::wstring FileCallPath(const std::string& path) {
   std::wstring wide = Widen(path);
   if (wide.size() < kPlainLimit || !IsDriveAbsolute(wide)) return wide;
-  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return wide;
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return wide;
-  full.resize(length);
+  const std::wstring full = FullPathName(wide);
   // A device name makes "\\.\CON" of it on older systems: that is no path to lengthen.
   if (!IsDriveAbsolute(full)) return wide;
   return L"\\\\?\\" + full;

@@ -13,4 +13,8 @@ namespace kolvar::win32 {
 // Shorter paths, and any other kind of path, are given as they are.
 std::wstring FileCallPath(const std::string& path);
 
+// The full form the system makes of a path (GetFullPathNameW: against the current folder, "/" as
+// "\", "." and ".." resolved, trailing dots dropped); empty when it makes none.
+std::wstring FullPathName(const std::wstring& path);
+
 }  // namespace kolvar::win32

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/win32/base/long_path.h"
 #include "platform/win32/base/text_convert.h"
 #include "platform/win32/base/unique_handle.h"
 #include "platform/win32/base/win32_error.h"
@@ -160,13 +161,8 @@ bool IsFile(const std::wstring& path) {
 }
 
 std::wstring FullPath(const std::wstring& path) {
-  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return path;
-  std::wstring full(size, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return path;
-  full.resize(length);
-  return full;
+  std::wstring full = FullPathName(path);
+  return full.empty() ? path : full;
 }
 
 // The full path of the file CreateProcess starts for a program file: a relative name, with a
