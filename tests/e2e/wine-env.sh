@@ -211,13 +211,19 @@ case "$action" in
     export KOLVAR_E2E_HOLD_FILE="$(windows_path "$state/hold-writes")"
     export KOLVAR_E2E_HELD_LOG="$(windows_path "$state/heldfs.log")"
     # The driver's output goes to a file, not a pipe, so that a program it started and that
-    # lives on cannot hold the test open.
+    # lives on cannot hold the test open; it is shown as it comes, so that a run ctest ends
+    # from outside still shows how far it got.
     out="$state/run.$$.log"
     strict_log="$state/strict.log"
     strict_before="$(stat -c %s "$strict_log" 2>/dev/null || echo 0)"
+    : >"$out"
+    "$wine" "$driver" "$@" >"$out" 2>&1 </dev/null &
+    driver_pid=$!
+    tail -n +1 -s 0.1 -f --pid="$driver_pid" "$out" &
+    shower_pid=$!
     status=0
-    "$wine" "$driver" "$@" >"$out" 2>&1 </dev/null || status=$?
-    cat "$out"
+    wait "$driver_pid" || status=$?
+    wait "$shower_pid" || true
     # A failed run shows what the layer noted meanwhile: its refusals and the system's own
     # failures to start a program, with their error codes, which no message box gives.
     if ((status != 0)) && [[ -f "$strict_log" ]] &&
