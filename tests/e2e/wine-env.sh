@@ -216,14 +216,24 @@ case "$action" in
     out="$state/run.$$.log"
     strict_log="$state/strict.log"
     strict_before="$(stat -c %s "$strict_log" 2>/dev/null || echo 0)"
-    : >"$out"
-    "$wine" "$driver" "$@" >"$out" 2>&1 </dev/null &
-    driver_pid=$!
-    tail -n +1 -s 0.1 -f --pid="$driver_pid" "$out" &
-    shower_pid=$!
-    status=0
-    wait "$driver_pid" || status=$?
-    wait "$shower_pid" || true
+    run_driver() {
+      : >"$out"
+      "$wine" "$driver" "$@" >"$out" 2>&1 </dev/null &
+      local driver_pid=$! shower_pid
+      tail -n +1 -s 0.1 -f --pid="$driver_pid" "$out" &
+      shower_pid=$!
+      status=0
+      wait "$driver_pid" || status=$?
+      wait "$shower_pid" || true
+    }
+    run_driver "$@"
+    # Wine that could not start the driver at all (no line of the test program's own, so no test
+    # ran) is the machine's failure, not a test's: said, and tried once more.
+    if ((status != 0)) && ! grep -q '^Running main()' "$out"; then
+      echo "wine-env: Wine did not start the driver (exit code $status); once more in 2 s"
+      sleep 2
+      run_driver "$@"
+    fi
     # A failed run shows what the layer noted meanwhile: its refusals and the system's own
     # failures to start a program, with their error codes, which no message box gives.
     if ((status != 0)) && [[ -f "$strict_log" ]] &&
