@@ -38,8 +38,25 @@ if [[ ! -f "$canary" ]]; then
   echo "arch-gate: no canary $canary (was the cross build made?)" >&2
   exit 1
 fi
-said="$("$here/run-under-wine.sh" --prefix "$prefix" "$canary" 2>&1)"
-status=$?
+# The canary is bounded: a Wine that never ends a trivial program (its 32-bit half hanging at
+# start, say) would otherwise hold the test until ctest's limit, without a word. It is tried
+# once more after such a hang; a second hang is reported as the machine's.
+# What it says goes through a file: a wineserver that a killed canary started would hold a pipe
+# open for good.
+said_file="$(mktemp)"
+trap 'rm -f "$said_file"' EXIT
+run_canary() {
+  timeout -k 5 "${KOLVAR_CANARY_BOUND:-120}" "$here/run-under-wine.sh" --prefix "$prefix" \
+    "$canary" >"$said_file" 2>&1 </dev/null
+  status=$?
+  said="$(cat "$said_file")"
+}
+run_canary
+if ((status == 124 || status == 137)); then
+  echo "arch-gate: the $bits-bit canary did not end in ${KOLVAR_CANARY_BOUND:-120} s; once more"
+  run_canary
+  ((status == 124 || status == 137)) && said="$said (the canary did not end in ${KOLVAR_CANARY_BOUND:-120} s, twice)"
+fi
 if ((status != 0)) || [[ "$said" != *"kolvar-canary $bits-bit"* ]]; then
   why="$(reason "$said (exit code $status)")"
   echo "$bits-bit tests skipped: $why"
