@@ -216,14 +216,36 @@ case "$action" in
     out="$state/run.$$.log"
     strict_log="$state/strict.log"
     strict_before="$(stat -c %s "$strict_log" 2>/dev/null || echo 0)"
+    # A driver still running shortly before ctest's limit (KOLVAR_E2E_RUN_BOUND seconds; the
+    # driver's own watchdog names a hung test long before) is shown from the outside: the
+    # state and kernel wait of every process of the Wine world, which tells a wineserver or a
+    # program stuck in the kernel (a FUSE call) from one waiting in Wine. Then it is ended, with
+    # every program of the prefix.
+    bound="${KOLVAR_E2E_RUN_BOUND:-280}"
     run_driver() {
       : >"$out"
       "$wine" "$driver" "$@" >"$out" 2>&1 </dev/null &
-      local driver_pid=$! shower_pid
+      local driver_pid=$! shower_pid watcher_pid
       tail -n +1 -s 0.1 -f --pid="$driver_pid" "$out" &
       shower_pid=$!
+      (
+        sleep "$bound" </dev/null >/dev/null 2>&1
+        kill -0 "$driver_pid" 2>/dev/null || exit 0
+        sleep 0.5
+        echo "wine-env: the driver still runs after $bound s; its world:"
+        ps -eo pid,ppid,stat,etimes,wchan:32,args | grep -E ' PID |wine|\.exe|slowfs|fuseiso|Xvfb' |
+          grep -v grep | cut -c1-200
+        # Everything of this prefix ends with its wineserver (a program the driver started
+        # would hold the disc for the next test); a fresh persistent one serves the rest.
+        kill -9 "$driver_pid" 2>/dev/null || true
+        "$wineserver" -k 2>/dev/null || true
+        setsid "$wineserver" -p >/dev/null 2>&1 </dev/null || true
+      ) 2>/dev/null &
+      watcher_pid=$!
       status=0
       wait "$driver_pid" || status=$?
+      pkill -P "$watcher_pid" sleep 2>/dev/null || true
+      wait "$watcher_pid" 2>/dev/null || true
       wait "$shower_pid" || true
     }
     run_driver "$@"
