@@ -217,11 +217,13 @@ case "$action" in
     strict_log="$state/strict.log"
     strict_before="$(stat -c %s "$strict_log" 2>/dev/null || echo 0)"
     # A driver still running shortly before ctest's limit (KOLVAR_E2E_RUN_BOUND seconds; the
-    # driver's own watchdog names a hung test long before) is shown from the outside: the
-    # state and kernel wait of every process of the Wine world, which tells a wineserver or a
-    # program stuck in the kernel (a FUSE call) from one waiting in Wine. Then it is ended, with
-    # every program of the prefix.
+    # driver's own watchdog names a hung test long before), or one whose program has not begun
+    # after 60 s (Wine hanging at its start), is shown from the outside: the state and kernel
+    # wait of every process of the Wine world, which tells a wineserver or a program stuck in
+    # the kernel (a FUSE call) from one waiting in Wine. Then it is ended, with every program of
+    # the prefix.
     bound="${KOLVAR_E2E_RUN_BOUND:-280}"
+    start_bound="${KOLVAR_E2E_START_BOUND:-60}"
     run_driver() {
       : >"$out"
       "$wine" "$driver" "$@" >"$out" 2>&1 </dev/null &
@@ -229,22 +231,32 @@ case "$action" in
       tail -n +1 -s 0.1 -f --pid="$driver_pid" "$out" &
       shower_pid=$!
       (
-        sleep "$bound" </dev/null >/dev/null 2>&1
-        kill -0 "$driver_pid" 2>/dev/null || exit 0
-        sleep 0.5
-        echo "wine-env: the driver still runs after $bound s; its world:"
+        why=""
+        for ((waited = 0; ; waited++)); do
+          kill -0 "$driver_pid" 2>/dev/null || exit 0
+          if ((waited >= bound)); then
+            why="still runs after $bound s"
+          elif ((waited >= start_bound)) && ! grep -q '^Running main()' "$out"; then
+            why="has not begun after $start_bound s"
+          fi
+          [[ -z "$why" ]] || break
+          sleep 1 </dev/null >/dev/null 2>&1
+        done
+        echo "wine-env: the driver $why; its world:"
         ps -eo pid,ppid,stat,etimes,wchan:32,args | grep -E ' PID |wine|\.exe|slowfs|fuseiso|Xvfb' |
           grep -v grep | cut -c1-200
         # Everything of this prefix ends with its wineserver (a program the driver started
-        # would hold the disc for the next test); a fresh persistent one serves the rest.
+        # would hold the disc for the next test); a fresh persistent one, with Wine's services
+        # started apart from any test's output, serves the rest.
         kill -9 "$driver_pid" 2>/dev/null || true
         "$wineserver" -k 2>/dev/null || true
         setsid "$wineserver" -p >/dev/null 2>&1 </dev/null || true
+        setsid "$wine" wineboot >/dev/null 2>&1 </dev/null || true
       ) 2>/dev/null &
       watcher_pid=$!
       status=0
       wait "$driver_pid" || status=$?
-      pkill -P "$watcher_pid" sleep 2>/dev/null || true
+      kill "$watcher_pid" 2>/dev/null || true
       wait "$watcher_pid" 2>/dev/null || true
       wait "$shower_pid" || true
     }
