@@ -142,6 +142,9 @@ mkdir disc
 cp signed/Kolvar.exe disc/
 printf 'TXT Z:\\bin\\true\r\n' >disc/Kolvar.ext
 printf 'text\r\n' >disc/A.TXT
-timeout 60 "$wine" "$run" "$(winpath "$work/disc/Kolvar.exe")" "$(winpath "$work/disc/A.TXT")" ||
-  fail "the signed Kolvar.exe did not start its document's program (exit $?)"
+# Its output goes to a file like the one above: a Wine service this start may bring up lives on,
+# and would hold ctest's pipe open.
+timeout 60 "$wine" "$run" "$(winpath "$work/disc/Kolvar.exe")" "$(winpath "$work/disc/A.TXT")" \
+  >start.txt 2>&1 </dev/null ||
+  fail "the signed Kolvar.exe did not start its document's program (exit $?): $(head -c 400 start.txt)"
 echo "signed, verified, resources kept, tampering detected, both start under Wine"
