@@ -105,6 +105,23 @@ map_held_drive() {
   ln -sfn "$mnt" "$WINEPREFIX/dosdevices/w:"
 }
 
+# Whether a services.exe of this prefix runs (Wine's processes carry WINEPREFIX).
+services_running() {
+  local pid
+  for pid in $(pgrep -x services.exe 2>/dev/null || true); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
+# One persistent wineserver for the prefix, and Wine's own services started detached from any
+# test's output: started by a test, they would hold its output pipe open for the rest of the run.
+start_services_afresh() {
+  "$wineserver" -k 2>/dev/null || true
+  setsid "$wineserver" -p >/dev/null 2>&1 </dev/null || true
+  setsid "$wine" wineboot >/dev/null 2>&1 </dev/null || true
+}
+
 start_xvfb() {
   local n
   for n in $(seq 91 140); do
@@ -175,11 +192,8 @@ case "$action" in
       map_slow_disc "$2"
       map_held_drive "$2"
     fi
-    # One persistent wineserver for the whole run keeps each test's start fast. Wine's own
-    # services are started here too, detached from ctest's output: started by a test, they
-    # would hold its output pipe open for the rest of the run.
-    setsid "$wineserver" -p >/dev/null 2>&1 </dev/null || true
-    setsid "$wine" wineboot >/dev/null 2>&1 </dev/null
+    # One persistent wineserver for the whole run keeps each test's start fast.
+    start_services_afresh
     echo "wine-env: prefix ready, display $DISPLAY"
     ;;
   run)
@@ -187,6 +201,23 @@ case "$action" in
     shift
     [[ -f "$state/display" ]] || { echo "wine-env: no display; did e2e.setup run?" >&2; exit 1; }
     export DISPLAY="$(cat "$state/display")"
+    # Wine's services of this prefix, started by setup apart from any test's output, must still
+    # run: a program started without them starts them again (and they then live on with what
+    # that program's output was), and services started so have lost what setup gave them (the
+    # CD-ROM drive's type). Where they have gone, ended from outside, the run says so and the
+    # prefix's wineserver and services start afresh, as setup starts them.
+    if ! services_running; then
+      echo "wine-env: the prefix's Wine services are not running; its wineserver and services start afresh"
+      start_services_afresh
+    fi
+    # A run behind the architecture gate (KOLVAR_E2E_CANARY, KOLVAR_E2E_CANARY_BITS): the gate
+    # runs after the check above, then this run once more without it.
+    if [[ -n "${KOLVAR_E2E_CANARY:-}" ]]; then
+      canary="$KOLVAR_E2E_CANARY"
+      unset KOLVAR_E2E_CANARY
+      exec "$repo/tests/wine/arch-gate.sh" "$canary" "${KOLVAR_E2E_CANARY_BITS:-64}" "$WINEPREFIX" \
+        -- "${BASH_SOURCE[0]}" run "$state" "$winbuild" "$@"
+    fi
     kolvar="$winbuild/Kolvar.exe"
     [[ -f "$kolvar" ]] || kolvar="$(find "$winbuild" -name Kolvar.exe -print -quit)"
     [[ -n "$kolvar" && -f "$kolvar" ]] || { echo "wine-env: no Kolvar.exe in $winbuild" >&2; exit 1; }
@@ -249,9 +280,7 @@ case "$action" in
         # would hold the disc for the next test); a fresh persistent one, with Wine's services
         # started apart from any test's output, serves the rest.
         kill -9 "$driver_pid" 2>/dev/null || true
-        "$wineserver" -k 2>/dev/null || true
-        setsid "$wineserver" -p >/dev/null 2>&1 </dev/null || true
-        setsid "$wine" wineboot >/dev/null 2>&1 </dev/null || true
+        start_services_afresh
       ) 2>/dev/null &
       watcher_pid=$!
       status=0
