@@ -273,6 +273,7 @@ case "$action" in
           [[ -z "$why" ]] || break
           sleep 1 </dev/null >/dev/null 2>&1
         done
+        : >"$out.acting"
         echo "wine-env: the driver $why; its world:"
         ps -eo pid,ppid,stat,etimes,wchan:32,args | grep -E ' PID |wine|\.exe|slowfs|fuseiso|Xvfb' |
           grep -v grep | cut -c1-200
@@ -285,8 +286,10 @@ case "$action" in
       watcher_pid=$!
       status=0
       wait "$driver_pid" || status=$?
-      kill "$watcher_pid" 2>/dev/null || true
+      # A watcher that has begun to act finishes (the prefix started afresh); else it ends here.
+      [[ -e "$out.acting" ]] || kill "$watcher_pid" 2>/dev/null || true
       wait "$watcher_pid" 2>/dev/null || true
+      rm -f "$out.acting"
       wait "$shower_pid" || true
     }
     run_driver "$@"
