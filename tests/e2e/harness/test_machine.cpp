@@ -128,13 +128,8 @@ void CopyInto(const std::wstring& from, const std::wstring& to) {
 }
 
 bool AnyProbeRunning() {
-  UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot.valid()) return false;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
-       more = Process32NextW(snapshot.get(), &entry)) {
-    if (ProbeNames().count(Upper(entry.szExeFile))) return true;
+  for (const RunningProcess& process : RunningProcesses()) {
+    if (ProbeNames().count(Upper(process.exe))) return true;
   }
   return false;
 }
@@ -153,6 +148,19 @@ std::string ReadAll(const std::wstring& path) {
 }
 
 }  // namespace
+
+std::vector<RunningProcess> RunningProcesses() {
+  std::vector<RunningProcess> all;
+  UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.valid()) return all;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry)) {
+    all.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
+  }
+  return all;
+}
 
 std::wstring WindowsDir() {
   wchar_t buffer[MAX_PATH];

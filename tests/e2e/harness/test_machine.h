@@ -58,4 +58,12 @@ struct ProbeRun {
 // Waits until no copy of the probe is running any more, then returns every start it logged.
 std::vector<ProbeRun> ProbeRuns();
 
+// A process of the prefix as the system lists it (a Toolhelp snapshot).
+struct RunningProcess {
+  std::uint32_t id;
+  std::uint32_t parent;
+  std::wstring exe;  // the file name, as "Kolvar.exe"
+};
+std::vector<RunningProcess> RunningProcesses();
+
 }  // namespace e2e

@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/kolvar_process.h"
+#include "tests/e2e/harness/test_machine.h"
 #include "tests/e2e/harness/win_text.h"
 
 namespace e2e {
@@ -40,30 +40,11 @@ void Say(const std::string& line) {
   std::fflush(stderr);
 }
 
-struct Process {
-  DWORD id;
-  DWORD parent;
-  std::string name;
-};
-
-std::vector<Process> Processes() {
-  std::vector<Process> all;
-  UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot.valid()) return all;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
-       more = Process32NextW(snapshot.get(), &entry)) {
-    all.push_back({entry.th32ProcessID, entry.th32ParentProcessID, Utf8(entry.szExeFile)});
-  }
-  return all;
-}
-
-void SayProcesses(const std::vector<Process>& all) {
+void SayProcesses(const std::vector<RunningProcess>& all) {
   std::string names;
-  for (const Process& p : all) {
+  for (const RunningProcess& p : all) {
     names.append(" ")
-        .append(p.name)
+        .append(Utf8(p.exe))
         .append("(")
         .append(std::to_string(p.id))
         .append(" of ")
@@ -75,17 +56,17 @@ void SayProcesses(const std::vector<Process>& all) {
 
 // What the driver started, and what those started in turn (a Kolvar.exe and its programs): left
 // running, they would hold the disc's files for the next test's run.
-void EndWhatTheDriverStarted(const std::vector<Process>& all) {
-  std::set<DWORD> ours = {GetCurrentProcessId()};
+void EndWhatTheDriverStarted(const std::vector<RunningProcess>& all) {
+  std::set<std::uint32_t> ours = {GetCurrentProcessId()};
   for (size_t before = 0; before != ours.size();) {
     before = ours.size();
-    for (const Process& p : all) {
+    for (const RunningProcess& p : all) {
       // The desktop's shell is started by the first window and serves every later run.
-      if (ours.count(p.parent) && p.name != "explorer.exe") ours.insert(p.id);
+      if (ours.count(p.parent) && p.exe != L"explorer.exe") ours.insert(p.id);
     }
   }
   ours.erase(GetCurrentProcessId());
-  for (DWORD id : ours) {
+  for (std::uint32_t id : ours) {
     UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
     if (process.valid()) TerminateProcess(process.get(), 99);
   }
@@ -145,7 +126,7 @@ class Watchdog : public ::testing::EmptyTestEventListener {
       lock.unlock();
       Say("[  HUNG    ] " + name + ": still running after " + std::to_string(bound_.count()) +
           " s; the driver ends here");
-      const std::vector<Process> all = Processes();
+      const std::vector<RunningProcess> all = RunningProcesses();
       SayProcesses(all);
       EnumWindows(SayWindow, 0);
       EndWhatTheDriverStarted(all);
