@@ -20,6 +20,7 @@
 
 #include "tests/e2e/harness/kolvar_process.h"
 #include "tests/e2e/harness/test_machine.h"
+#include "tests/e2e/harness/thread_stacks.h"
 #include "tests/e2e/harness/win_text.h"
 
 namespace e2e {
@@ -54,9 +55,8 @@ void SayProcesses(const std::vector<RunningProcess>& all) {
   Say("  processes:" + names);
 }
 
-// What the driver started, and what those started in turn (a Kolvar.exe and its programs): left
-// running, they would hold the disc's files for the next test's run.
-void EndWhatTheDriverStarted(const std::vector<RunningProcess>& all) {
+// What the driver started, and what those started in turn (a Kolvar.exe and its programs).
+std::set<std::uint32_t> StartedByTheDriver(const std::vector<RunningProcess>& all) {
   std::set<std::uint32_t> ours = {GetCurrentProcessId()};
   for (size_t before = 0; before != ours.size();) {
     before = ours.size();
@@ -66,10 +66,52 @@ void EndWhatTheDriverStarted(const std::vector<RunningProcess>& all) {
     }
   }
   ours.erase(GetCurrentProcessId());
-  for (std::uint32_t id : ours) {
+  return ours;
+}
+
+// Left running, they would hold the disc's files for the next test's run.
+void End(const std::set<std::uint32_t>& processes) {
+  for (std::uint32_t id : processes) {
     UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
     if (process.valid()) TerminateProcess(process.get(), 99);
   }
+}
+
+// Where the test's thread and the first thread of each program the driver started wait, a line
+// each (the calls they are blocked in, innermost first); the rest of their threads follow the
+// windows. Wine's debugger reads them from outside; its whole output is left beside the
+// screenshots.
+std::vector<std::string> SayWhereTheyWait(std::uint32_t testThread,
+                                          const std::set<std::uint32_t>& started) {
+  wchar_t folder[MAX_PATH] = {};
+  DWORD length = GetEnvironmentVariableW(L"KOLVAR_E2E_SHOTS", folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) length = GetTempPathW(MAX_PATH, folder);
+  std::wstring output(folder, length);
+  if (!output.empty() && output.back() != L'\\') output += L'\\';
+  output += L"hung-stacks.txt";
+  const std::vector<ThreadStack> stacks = ThreadStacks(output);
+  if (stacks.empty()) {
+    Say("  stacks: Wine's debugger told none");
+    return {};
+  }
+  std::vector<std::string> rest;
+  std::set<std::uint32_t> told;
+  for (const ThreadStack& stack : stacks) {
+    const bool self = stack.process == GetCurrentProcessId();
+    if (!self && !started.count(stack.process)) continue;
+    const std::string exe = stack.exe.substr(stack.exe.find_last_of('\\') + 1);
+    const std::string who =
+        exe + " " + std::to_string(stack.process) + "/" + std::to_string(stack.thread);
+    const bool first = self ? stack.thread == testThread : told.insert(stack.process).second;
+    const std::string line =
+        "  " + who + (self && first ? " (the test)" : "") + " waits in: " + CallChain(stack);
+    if (first) {
+      Say(line);
+    } else {
+      rest.push_back(line);
+    }
+  }
+  return rest;
 }
 
 BOOL CALLBACK SayWindow(HWND window, LPARAM) {
@@ -127,15 +169,21 @@ class Watchdog : public ::testing::EmptyTestEventListener {
       Say("[  HUNG    ] " + name + ": still running after " + std::to_string(bound_.count()) +
           " s; the driver ends here");
       const std::vector<RunningProcess> all = RunningProcesses();
+      const std::set<std::uint32_t> started = StartedByTheDriver(all);
+      const std::vector<std::string> otherThreads = SayWhereTheyWait(testThread_, started);
       SayProcesses(all);
       EnumWindows(SayWindow, 0);
-      EndWhatTheDriverStarted(all);
+      for (const std::string& line : otherThreads) Say(line);
+      // Listed again: the test may have started another program while the stacks were read.
+      End(StartedByTheDriver(RunningProcesses()));
       std::fflush(stdout);
       TerminateProcess(GetCurrentProcess(), 3);
     }
   }
 
   const std::chrono::seconds bound_ = TestBound();
+  // Made before main runs the tests, on the thread that runs them.
+  const std::uint32_t testThread_ = GetCurrentThreadId();
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string running_;
