@@ -318,7 +318,8 @@ case "$action" in
     # to ctest as skipped (77), not passed, with the test's own reason for scripts/test.
     if ((status == 0)) && grep -q '^\[  SKIPPED \] ' "$out" && grep -q '^\[  PASSED  \] 0 tests' "$out"; then
       why="$(grep -A1 -m1 ': Skipped$' "$out" | tail -n 1)"
-      [[ -n "${KOLVAR_SKIP_LOG:-}" ]] && echo "e2e.${*##*=}: ${why:-skipped}" >>"$KOLVAR_SKIP_LOG"
+      [[ -n "${KOLVAR_SKIP_LOG:-}" ]] &&
+        echo "${KOLVAR_GATE_NAME:-e2e.${*##*=}}: ${why:-skipped}" >>"$KOLVAR_SKIP_LOG"
       status=77
     fi
     rm -f "$out"
