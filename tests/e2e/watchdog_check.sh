@@ -12,6 +12,11 @@ KOLVAR_E2E_TEST_BOUND=5 "$env_sh" run "$state" "$winbuild" --gtest_also_run_disa
   --gtest_filter='Watchdog.DISABLED_HangsWithAWindowUp' >"$out" 2>&1
 status=$?
 sed -i 's/\r$//' "$out"
+# Skipped, with the reason, where the machine cannot run the build's programs (the gate's 77).
+if ((status == 77)); then
+  cat "$out"
+  exit 77
+fi
 
 failed=0
 expect() {  # what, extended regular expression a line must match
@@ -28,8 +33,10 @@ expect "the hung test is named with its bound" \
   '^\[  HUNG    \] Watchdog\.DISABLED_HangsWithAWindowUp: still running after 5 s'
 expect "the test's own thread is told waiting in its body" \
   '^  kolvar_e2e\.exe [0-9]+/[0-9]+ \(the test\) waits in: .*WaitForSingleObject.*Watchdog_DISABLED_HangsWithAWindowUp_Test::TestBody'
+# Waiting for its messages, the launcher is in win32u's system call (under GetMessageW, which a
+# 32-bit stack of Wine's does not show).
 expect "the launcher's thread is told waiting for its messages" \
-  '^  Kolvar\.exe [0-9]+/[0-9]+ waits in: .*(GetMessageW|WaitMessage|MsgWaitForMultipleObjects)'
+  '^  Kolvar\.exe [0-9]+/[0-9]+ waits in: \[win32u\]'
 expect "the launcher's window is listed" '^  window: KolvarWindow "Kolvar - GAME\.ZIP" of process [0-9]+$'
 # Wine's processes carry their prefix in their environment.
 for pid in $(pgrep -f 'Kolvar\.exe' || true); do

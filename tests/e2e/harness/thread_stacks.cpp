@@ -125,8 +125,8 @@ std::string CallChain(const ThreadStack& stack) {
     if (function.empty() && !calls.empty() && calls.back() == call) continue;
     calls.push_back(call);
   }
-  // Below the last named frame is only the test runner's code, built without symbols.
-  while (calls.size() > 1 && calls.back().front() == '[') calls.pop_back();
+  // A frame the debugger could place in no module says nothing.
+  while (calls.size() > 1 && calls.back() == "[]") calls.pop_back();
   std::string chain;
   for (const std::string& call : calls) chain += (chain.empty() ? "" : " < ") + call;
   return chain;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -95,14 +96,20 @@ std::vector<std::string> SayWhereTheyWait(std::uint32_t testThread,
     return {};
   }
   std::vector<std::string> rest;
-  std::set<std::uint32_t> told;
+  // A program's first thread has the lowest id of its threads (the debugger may list them in
+  // any order).
+  std::map<std::uint32_t, std::uint32_t> firstThread;
+  for (const ThreadStack& stack : stacks) {
+    auto [at, added] = firstThread.emplace(stack.process, stack.thread);
+    if (!added && stack.thread < at->second) at->second = stack.thread;
+  }
   for (const ThreadStack& stack : stacks) {
     const bool self = stack.process == GetCurrentProcessId();
     if (!self && !started.count(stack.process)) continue;
     const std::string exe = stack.exe.substr(stack.exe.find_last_of('\\') + 1);
     const std::string who =
         exe + " " + std::to_string(stack.process) + "/" + std::to_string(stack.thread);
-    const bool first = self ? stack.thread == testThread : told.insert(stack.process).second;
+    const bool first = stack.thread == (self ? testThread : firstThread[stack.process]);
     const std::string line =
         "  " + who + (self && first ? " (the test)" : "") + " waits in: " + CallChain(stack);
     if (first) {
