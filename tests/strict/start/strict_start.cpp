@@ -1,5 +1,7 @@
 #include "tests/strict/start/strict_start.h"
 
+#include <cstdio>
+
 namespace strict {
 
 namespace {
@@ -76,8 +78,23 @@ bool StartUnderLayer(const wchar_t* application, wchar_t* commandLine, BOOL inhe
     *why = L"no strict layer at " + layer;
     return false;
   }
-  if (!CreateProcessW(application, commandLine, nullptr, nullptr, inherit, flags | CREATE_SUSPENDED,
-                      environment, currentDirectory, startup, info)) {
+  const auto create = [&] {
+    return CreateProcessW(application, commandLine, nullptr, nullptr, inherit,
+                          flags | CREATE_SUSPENDED, environment, currentDirectory, startup, info);
+  };
+  BOOL created = create();
+  // Wine answers ERROR_INTERNAL_ERROR when the new process ended before its first thread was
+  // up (its loader could not set up the process, seen on a loaded machine): nothing of the
+  // program ran. Windows does not answer so for a program that can start. Said, and tried once
+  // more.
+  if (!created && GetLastError() == ERROR_INTERNAL_ERROR) {
+    std::fprintf(stderr,
+                 "strict start: Wine could not bring the program up (error %lu); once more\n",
+                 static_cast<unsigned long>(ERROR_INTERNAL_ERROR));
+    Sleep(1000);
+    created = create();
+  }
+  if (!created) {
     *why = L"CreateProcessW failed" + Code(GetLastError());
     return false;
   }
