@@ -2,30 +2,17 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 #include "tests/e2e/harness/kolvar_process.h"
+#include "tests/e2e/harness/test_machine.h"
 
 namespace e2e {
 namespace {
 
 // The debugger takes some 4 s; a test's bound (240 s) and this stay under the run's (280 s).
 constexpr DWORD kDebuggerBoundMs = 20'000;
-
-std::string ReadFileBytes(const std::wstring& path) {
-  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return {};
-  std::string content;
-  char buffer[8192];
-  DWORD got = 0;
-  while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0) {
-    content.append(buffer, got);
-  }
-  return content;
-}
 
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
@@ -158,7 +145,7 @@ std::vector<ThreadStack> ThreadStacks(const std::wstring& outputPath) {
     WaitForSingleObject(process.get(), 5'000);
   }
   file = UniqueHandle();
-  return ParseThreadStacks(ReadFileBytes(outputPath));
+  return ParseThreadStacks(ReadBytes(outputPath).value_or(""));
 }
 
 }  // namespace e2e
